@@ -1,0 +1,169 @@
+// Prints each sheet through the printer port to a file and compares the write calls and the
+// time with writing the same bytes in a single call.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/break_key.h"
+#include "console/printer_port.h"
+#include "platform/poll_waiter.h"
+#include "platform/printer_destination.h"
+#include "sheets/assets_sheet.h"
+#include "sheets/character_sheet.h"
+#include "sheets/encounter_table.h"
+#include "sheets/monster_sheet.h"
+#include "sheets/room_sheet.h"
+#include "sheets/spell_book.h"
+
+using namespace parchmentwardenry;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int runs = 301;
+constexpr std::chrono::milliseconds timeout{20000};
+
+struct Job {
+  const char* name;
+  std::function<void(PrinterPort&)> print;
+};
+
+class NeverPressed : public BreakKey {
+ public:
+  bool pressed() override { return false; }
+};
+
+// Keeps the bytes of a job, to write them in one call.
+class Recorder : public PrinterDevice {
+ public:
+  PrinterReply send(std::string_view bytes) override {
+    received.append(bytes);
+    ++sends;
+    return {bytes.size(), 0};
+  }
+  void endJob() override {}
+  std::string received;
+  int sends = 0;
+};
+
+void printSyntheticLines(PrinterPort& printer) {
+  for (int i = 0; i < 60; ++i) printer.printLine(std::string(48 + i * 31 % 32, 'a' + i % 26));
+}
+
+const std::vector<Job>& jobs() {
+  static const std::vector<Job> all = {
+      {"character sheet, base",
+       [](PrinterPort& p) {
+         printCharacterSheet(p, {"Y", "N", "N", "N"});
+       }},
+      {"character sheet, all",
+       [](PrinterPort& p) {
+         printCharacterSheet(p, {"N", "Y", "Y", "Y"});
+       }},
+      {"assets sheet", printAssetsSheet},
+      {"room sheet", printRoomSheet},
+      {"monster sheet", printMonsterSheet},
+      {"encounter table", printEncounterTable},
+      {"spell book", printSpellBook},
+      {"60 lines of 48-79", printSyntheticLines},
+  };
+  return all;
+}
+
+long writeCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  throw std::runtime_error("no syscw in /proc/self/io");
+}
+
+double medianMicroseconds(std::vector<Clock::duration> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return std::chrono::duration<double, std::micro>(times[times.size() / 2]).count();
+}
+
+// Each run starts from no file, as a first job would.
+template <typename Run>
+std::vector<Clock::duration> timeRuns(const fs::path& path, Run run) {
+  std::vector<Clock::duration> times;
+  for (int i = 0; i < runs; ++i) {
+    fs::remove(path);
+    const auto start = Clock::now();
+    run();
+    times.push_back(Clock::now() - start);
+  }
+  return times;
+}
+
+void printThroughPort(const fs::path& path, const Job& job) {
+  PollWaiter waiter;
+  NeverPressed breakKey;
+  PrinterDestination destination(path, timeout, waiter);
+  PrinterPort port(destination, breakKey);
+  job.print(port);
+  port.endJob();
+}
+
+void writeAtOnce(const fs::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("cannot write " + path.string());
+  ::close(fd);
+}
+
+void benchJob(const fs::path& path, const Job& job) {
+  Recorder recorder;
+  NeverPressed breakKey;
+  PrinterPort recording(recorder, breakKey);
+  job.print(recording);
+  const std::string& bytes = recorder.received;
+
+  fs::remove(path);
+  const long before = writeCalls();
+  printThroughPort(path, job);
+  const long calls = writeCalls() - before;
+  std::ifstream printed(path, std::ios::binary);
+  if (std::string(std::istreambuf_iterator<char>(printed), {}) != bytes)
+    throw std::runtime_error(std::string(job.name) + ": the file differs from the job's bytes");
+
+  const double port = medianMicroseconds(timeRuns(path, [&] { printThroughPort(path, job); }));
+  const double once = medianMicroseconds(timeRuns(path, [&] { writeAtOnce(path, bytes); }));
+  std::printf("%-22s %5d %6zu %6ld %9.1f %9.1f %6.2f\n", job.name, recorder.sends, bytes.size(),
+              calls, port, once, port / once);
+}
+
+}  // namespace
+
+int main() {
+  std::string name = (fs::temp_directory_path() / "print-bench-XXXXXX").string();
+  if (!::mkdtemp(name.data())) {
+    std::perror("print_bench");
+    return 1;
+  }
+  const fs::path path = fs::path(name) / "printout.txt";
+  std::printf("Median of %d jobs each, from a new file to its close (microseconds).\n", runs);
+  std::printf("%-22s %5s %6s %6s %9s %9s %6s\n", "job", "lines", "bytes", "writes", "port",
+              "one write", "ratio");
+  try {
+    for (const Job& job : jobs()) benchJob(path, job);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "print_bench: %s\n", failure.what());
+    fs::remove_all(name);
+    return 1;
+  }
+  fs::remove_all(name);
+  std::puts("Goal: at most one write per line, within 2x the time of the one write.");
+}

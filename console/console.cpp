@@ -1,0 +1,207 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/program_end.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr TextColor startColor = 7;
+constexpr std::string_view answerPrompt = "? ";
+constexpr std::string_view errorText = "Error ";
+
+bool isLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+}  // namespace
+
+Console::Console(Terminal& terminal) : terminal_(terminal) {
+  shown();
+}
+
+void Console::shown() {
+  terminal_.show(screen_);
+}
+
+void Console::clearScreen() {
+  for (int row = 1; row <= screenRows; ++row) blankRow(row);
+  screen_.cursor = {};
+  shown();
+}
+
+void Console::setColor(TextColor foreground) {
+  setColor(foreground, background_);
+}
+
+void Console::setColor(TextColor foreground, int background) {
+  if (foreground < 0 || foreground > maxForeground || background < 0 ||
+      background > maxBackground) {
+    throw ConsoleFault("setColor " + std::to_string(foreground) + " on " +
+                       std::to_string(background));
+  }
+  if (screen_.mode == DisplayMode::Graphics) throw ConsoleFault("setColor in graphics mode");
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void Console::moveCursor(int row, int column) {
+  if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
+    throw ConsoleFault("moveCursor " + std::to_string(row) + "," + std::to_string(column));
+  }
+  screen_.cursor = {row, column};
+  shown();
+}
+
+void Console::writeText(std::string_view text) {
+  checkBreak();
+  const int length = static_cast<int>(text.size());
+  if (length <= screenColumns && screen_.cursor.column + length - 1 > screenColumns) endLine();
+  for (char c : text) {
+    if (c == bell) {
+      terminal_.soundTone();
+    } else {
+      put(static_cast<std::uint8_t>(c));
+    }
+  }
+  shown();
+}
+
+void Console::endLine() {
+  screen_.cursor.column = 1;
+  nextRow();
+  shown();
+}
+
+std::string Console::readAnswer() {
+  writeText(answerPrompt);
+  std::string typed;
+  std::vector<CursorPosition> echoed;
+  echoed_ = &echoed;
+  screen_.cursorVisible = true;
+  shown();
+  for (;;) {
+    const Key key = terminal_.readKey();
+    if (key.kind == Key::Kind::Enter) break;
+    if (key.kind == Key::Kind::Backspace || key.kind == Key::Kind::LeftArrow) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        erase(echoed);
+      }
+    } else if (key.kind == Key::Kind::Escape) {
+      while (!typed.empty()) {
+        typed.pop_back();
+        erase(echoed);
+      }
+    } else if (typed.size() < maxAnswerLength) {
+      typed.push_back(static_cast<char>(key.character));
+      echoed.push_back(screen_.cursor);
+      put(key.character);
+    }
+    shown();
+  }
+  echoed_ = nullptr;
+  screen_.cursorVisible = false;
+  endLine();
+  return answerOf(typed);
+}
+
+void Console::setTextMode() {
+  switchMode(DisplayMode::Text);
+}
+
+void Console::setGraphicsMode() {
+  if (screen_.mode != DisplayMode::Graphics && !terminal_.hasGraphicsMode()) {
+    throw ConsoleFault("setGraphicsMode: the display has no graphics mode");
+  }
+  switchMode(DisplayMode::Graphics);
+}
+
+void Console::reportError(const ConsoleFault& fault) {
+  // The report must be readable, so it is written on the text screen.
+  if (screen_.mode == DisplayMode::Graphics) switchMode(DisplayMode::Text);
+  screen_.cursorVisible = false;
+  if (screen_.cursor.column != 1) endLine();
+  const std::string report =
+      std::string(errorText) + std::to_string(ConsoleFault::number) + " in " + fault.location();
+  for (char c : report.substr(0, screenColumns - 1)) put(static_cast<std::uint8_t>(c));
+  endLine();
+  throw ProgramEnd{exit_status::errorReport};
+}
+
+void Console::checkBreak() {
+  if (terminal_.pressed()) throw ProgramEnd{exit_status::breakKey};
+}
+
+void Console::put(std::uint8_t character) {
+  screen_.at(screen_.cursor.row, screen_.cursor.column) = {
+      character, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  advance();
+}
+
+void Console::advance() {
+  if (++screen_.cursor.column > screenColumns) {
+    screen_.cursor.column = 1;
+    nextRow();
+  }
+}
+
+void Console::nextRow() {
+  if (screen_.cursor.row >= scrollingRows) {
+    scroll();
+    screen_.cursor.row = scrollingRows;
+  } else {
+    ++screen_.cursor.row;
+  }
+}
+
+void Console::scroll() {
+  std::copy(screen_.cells.begin() + 1, screen_.cells.begin() + scrollingRows,
+            screen_.cells.begin());
+  blankRow(scrollingRows);
+  if (echoed_) {
+    for (CursorPosition& position : *echoed_) {
+      if (position.row <= scrollingRows) --position.row;
+    }
+  }
+}
+
+void Console::blankRow(int row) {
+  for (int column = 1; column <= screenColumns; ++column) {
+    screen_.at(row, column) = {' ', static_cast<std::uint8_t>(foreground_),
+                               static_cast<std::uint8_t>(background_)};
+  }
+}
+
+void Console::switchMode(DisplayMode mode) {
+  if (screen_.mode == mode) return;
+  screen_.mode = mode;
+  foreground_ = startColor;
+  background_ = 0;
+  clearScreen();
+}
+
+// Takes the last echoed character off the screen; the cursor goes back to where it stood.
+void Console::erase(std::vector<CursorPosition>& echoed) {
+  const CursorPosition position = echoed.back();
+  echoed.pop_back();
+  if (position.row < 1) return;  // scrolled off the top
+  screen_.at(position.row, position.column) = {' ', static_cast<std::uint8_t>(foreground_),
+                                               static_cast<std::uint8_t>(background_)};
+  screen_.cursor = position;
+}
+
+std::string answerOf(std::string_view typed) {
+  const auto start = std::find_if_not(typed.begin(), typed.end(), isLeadingBlank);
+  std::string_view rest(start, typed.end());
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    return std::string(rest.substr(0, rest.find('"')));
+  }
+  return std::string(rest.substr(0, rest.find(',')));
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace parchmentwardenry {
+
+// A fault the printer reported; it ends the current print job.
+class PrinterFault : public std::runtime_error {
+ public:
+  enum class Kind { Timeout = 24, OutOfPaper = 27, IoError = 57 };
+  explicit PrinterFault(Kind kind);
+  Kind kind() const { return kind_; }
+  int number() const { return static_cast<int>(kind_); }
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace parchmentwardenry

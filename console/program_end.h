@@ -1,0 +1,18 @@
+#pragma once
+
+namespace parchmentwardenry {
+
+// Thrown to end the program: every end unwinds to main, which gives the terminal back.
+struct ProgramEnd {
+  int status;
+};
+
+namespace exit_status {
+inline constexpr int confirmedExit = 0;
+inline constexpr int errorReport = 1;
+inline constexpr int unusableTerminal = 2;
+inline constexpr int breakKey = 130;
+inline constexpr int signalBase = 128;
+}  // namespace exit_status
+
+}  // namespace parchmentwardenry

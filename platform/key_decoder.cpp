@@ -1,0 +1,217 @@
+#include "platform/key_decoder.h"
+
+#include <utility>
+
+#include "console/code_page_437.h"
+
+namespace parchmentwardenry {
+namespace {
+
+constexpr std::uint8_t bell = 0x07;
+constexpr std::uint8_t backspace = 0x08;
+constexpr std::uint8_t lineFeed = 0x0A;
+constexpr std::uint8_t carriageReturn = 0x0D;
+constexpr std::uint8_t cancel = 0x18;
+constexpr std::uint8_t substitute = 0x1A;
+constexpr std::uint8_t escapeByte = 0x1B;
+constexpr std::uint8_t deleteByte = 0x7F;
+
+bool isPrintableAscii(std::uint8_t b) {
+  return b >= 0x20 && b < deleteByte;
+}
+// Parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes of a control sequence.
+bool isParameterOrIntermediate(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x3F;
+}
+bool isParameter(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool isFinal(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+bool opensControlString(std::uint8_t b) {
+  return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
+}
+
+// What a UTF-8 lead byte promises: how many continuation bytes follow and the range the first
+// of them must lie in, which rules out overlong forms, surrogates and values past U+10FFFF.
+struct Utf8Lead {
+  int missing;
+  std::uint8_t low;
+  std::uint8_t high;
+};
+
+std::optional<Utf8Lead> utf8Lead(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{1, 0x80, 0xBF};
+  if (lead == 0xE0) return Utf8Lead{2, 0xA0, 0xBF};
+  if (lead == 0xED) return Utf8Lead{2, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return Utf8Lead{2, 0x80, 0xBF};
+  if (lead == 0xF0) return Utf8Lead{3, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return Utf8Lead{3, 0x80, 0xBF};
+  if (lead == 0xF4) return Utf8Lead{3, 0x80, 0x8F};
+  return std::nullopt;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes) {
+  for (const char c : bytes) step(static_cast<std::uint8_t>(c));
+}
+
+std::optional<Key> KeyDecoder::next(std::chrono::milliseconds idle) {
+  if (keys_.empty() && idle >= escapeWait) settle();
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool KeyDecoder::holding() const {
+  return state_ != State::Ground;
+}
+
+void KeyDecoder::step(std::uint8_t b) {
+  switch (state_) {
+    case State::Ground:
+      return ground(b);
+    case State::Escape:
+      return escape(b);
+    case State::ControlSequence:
+      return controlSequence(b);
+    case State::SingleShift:
+      return singleShift(b);
+    case State::ControlString:
+      return controlString(b);
+    case State::ControlStringEscape:
+      return controlStringEscape(b);
+    case State::Utf8:
+      return continueUtf8(b);
+  }
+}
+
+void KeyDecoder::ground(std::uint8_t b) {
+  // A line feed right after a carriage return belongs to the same Enter.
+  const bool afterCarriageReturn = std::exchange(afterCarriageReturn_, false);
+  if (b == carriageReturn) {
+    keys_.push_back(Key::enter());
+    afterCarriageReturn_ = true;
+  } else if (b == lineFeed) {
+    if (!afterCarriageReturn) keys_.push_back(Key::enter());
+  } else if (b == deleteByte || b == backspace) {
+    keys_.push_back(Key::backspace());
+  } else if (b == escapeByte) {
+    altered_ = false;
+    state_ = State::Escape;
+  } else if (isPrintableAscii(b)) {
+    keys_.push_back(Key::of(b));
+  } else if (b >= 0x80) {
+    altered_ = false;
+    startUtf8(b);
+  }
+}
+
+void KeyDecoder::escape(std::uint8_t b) {
+  if (b == '[') {
+    startSequence(State::ControlSequence);
+  } else if (b == 'O') {
+    startSequence(State::SingleShift);
+  } else if (opensControlString(b)) {
+    state_ = State::ControlString;
+  } else if (b == escapeByte) {
+    altered_ = true;  // ESC ESC: an Esc pressed twice, or Alt with a sequence
+  } else if (b >= 0x80) {
+    altered_ = true;
+    startUtf8(b);
+  } else {
+    state_ = State::Ground;  // Alt with a key
+  }
+}
+
+void KeyDecoder::controlSequence(std::uint8_t b) {
+  // ESC [ [ A to ESC [ [ E are the function keys of the Linux console.
+  if (isParameterOrIntermediate(b) || (b == '[' && bare_)) {
+    bare_ = false;
+  } else if (isFinal(b)) {
+    finishSequence(b);
+  } else {
+    // Not part of a sequence: the sequence is dropped and the byte stands on its own.
+    state_ = State::Ground;
+    ground(b);
+  }
+}
+
+void KeyDecoder::singleShift(std::uint8_t b) {
+  if (isParameter(b)) {
+    bare_ = false;
+  } else if (isFinal(b)) {
+    finishSequence(b);
+  } else {
+    state_ = State::Ground;
+    ground(b);
+  }
+}
+
+void KeyDecoder::controlString(std::uint8_t b) {
+  if (b == bell || b == cancel || b == substitute) {
+    state_ = State::Ground;
+  } else if (b == escapeByte) {
+    state_ = State::ControlStringEscape;
+  }
+}
+
+void KeyDecoder::controlStringEscape(std::uint8_t b) {
+  if (b == '\\') {
+    state_ = State::Ground;
+    return;
+  }
+  // The ESC ended the string and begins what follows.
+  altered_ = false;
+  state_ = State::Escape;
+  escape(b);
+}
+
+void KeyDecoder::startUtf8(std::uint8_t lead) {
+  const auto promise = utf8Lead(lead);
+  if (!promise) {
+    state_ = State::Ground;
+    return;
+  }
+  state_ = State::Utf8;
+  utf8Missing_ = promise->missing;
+  utf8Value_ = lead & (0x3F >> promise->missing);
+  utf8Low_ = promise->low;
+  utf8High_ = promise->high;
+}
+
+void KeyDecoder::continueUtf8(std::uint8_t b) {
+  if (b < utf8Low_ || b > utf8High_) {
+    state_ = State::Ground;
+    ground(b);
+    return;
+  }
+  utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (--utf8Missing_ > 0) return;
+  state_ = State::Ground;
+  if (altered_) return;
+  if (const auto c = typedCharacterOf(utf8Value_)) keys_.push_back(Key::of(*c));
+}
+
+void KeyDecoder::startSequence(State state) {
+  bare_ = true;
+  state_ = state;
+}
+
+void KeyDecoder::finishSequence(std::uint8_t final) {
+  state_ = State::Ground;
+  if (final == 'D' && bare_ && !altered_) keys_.push_back(Key::leftArrow());
+}
+
+void KeyDecoder::settle() {
+  if (state_ == State::Escape) keys_.push_back(Key::escape());
+  state_ = State::Ground;
+  afterCarriageReturn_ = false;
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,136 @@
+#include "platform/printer_destination.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <linux/major.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <utility>
+
+namespace parchmentwardenry {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The parallel-port driver cannot be polled, so poll always calls it writable: when a write
+// still takes nothing after that, wait this long before trying again instead of spinning.
+constexpr std::chrono::milliseconds retryPause{20};
+
+constexpr int openFlags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+constexpr mode_t newFileMode = 0644;
+
+// A path that names nothing under /dev/ is a printer that isn't there, never a file to create.
+bool isUnderDev(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error) resolved = fs::absolute(path, error).lexically_normal();
+  const std::string directory = resolved.parent_path().string();
+  return directory == "/dev" || directory.starts_with("/dev/");
+}
+
+// Parallel printers and USB printers; only their drivers know the line-printer requests, whose
+// numbers other drivers may use for something else.
+bool isLinePrinter(const struct stat& status) {
+  if (!S_ISCHR(status.st_mode)) return false;
+  const unsigned deviceMajor = major(status.st_rdev);
+  return deviceMajor == LP_MAJOR || deviceMajor == USB_CHAR_MAJOR;
+}
+
+bool isPrintable(const struct stat& status) {
+  return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode);
+}
+
+}  // namespace
+
+PrinterDestination::PrinterDestination(std::string path, std::chrono::milliseconds timeout,
+                                       Waiter& waiter)
+    : path_(std::move(path)), timeout_(timeout), waiter_(waiter) {}
+
+PrinterDestination::~PrinterDestination() {
+  close();
+}
+
+PrinterReply PrinterDestination::send(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (fd_ < 0) {
+    if (const std::uint8_t status = open()) return fault(0, status);
+  }
+  std::size_t accepted = 0;
+  auto lastProgress = Clock::now();
+  bool pause = false;
+  while (accepted < bytes.size()) {
+    const ssize_t written = ::write(fd_, bytes.data() + accepted, bytes.size() - accepted);
+    if (written > 0) {
+      accepted += static_cast<std::size_t>(written);
+      lastProgress = Clock::now();
+      pause = false;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return fault(accepted, statusOfError(errno));
+    }
+    const auto left = timeout_ - (Clock::now() - lastProgress);
+    if (left <= Clock::duration::zero()) return fault(accepted, printer_status::timeout);
+    pause = waitWritable(left, pause);
+  }
+  return {accepted, 0};
+}
+
+std::uint8_t PrinterDestination::open() {
+  const int flags = isUnderDev(path_) ? openFlags : openFlags | O_CREAT;
+  int fd = -1;
+  do {
+    fd = ::open(path_.c_str(), flags, newFileMode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return statusOfError(errno);
+  fd_ = fd;
+
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || !isPrintable(status)) return printer_status::ioError;
+  linePrinter_ = isLinePrinter(status);
+  // Without this the driver retries a printer that is off line or out of paper for ever.
+  if (linePrinter_) ::ioctl(fd_, LPABORT, 1UL);
+  return 0;
+}
+
+void PrinterDestination::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  linePrinter_ = false;
+}
+
+// Waits for the destination to take bytes again; true when the next wait, if the destination
+// still takes nothing, must be a pause: it was reported ready and may not be waited on.
+bool PrinterDestination::waitWritable(Clock::duration left, bool pause) {
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
+  if (!pause) return waiter_.waitReady(fd_, POLLOUT, wait);
+  // Asks for no event, so only an error or a hang-up ends the pause early.
+  waiter_.waitReady(fd_, 0, std::min(wait, retryPause));
+  return true;
+}
+
+PrinterReply PrinterDestination::fault(std::size_t accepted, std::uint8_t status) {
+  close();
+  return {accepted, status};
+}
+
+std::uint8_t PrinterDestination::statusOfError(int error) const {
+  if (error == ENOSPC) return printer_status::outOfPaper;
+  int lineStatus = 0;
+  if (linePrinter_ && ::ioctl(fd_, LPGETSTATUS, &lineStatus) == 0 && (lineStatus & LP_POUTPA)) {
+    return printer_status::outOfPaper;
+  }
+  return printer_status::ioError;
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/printer_device.h"
+#include "platform/waiter.h"
+
+namespace parchmentwardenry {
+
+// The printer as the machine has it: a character device (a parallel or USB printer), a FIFO or
+// a regular file, chosen by what the path turns out to be when it is opened. Devices and FIFOs
+// are written without blocking and waited on through the Waiter; a regular file is appended to
+// and created if missing. The destination is opened at the first bytes of a job and closed at
+// the end of the job or at a fault, so each job sees the printer afresh.
+class PrinterDestination : public PrinterDevice {
+ public:
+  PrinterDestination(std::string path, std::chrono::milliseconds timeout, Waiter& waiter);
+  ~PrinterDestination() override;
+  PrinterDestination(const PrinterDestination&) = delete;
+  PrinterDestination& operator=(const PrinterDestination&) = delete;
+
+  // Hands the bytes to the OS, a single write where it takes them all; returns once all are
+  // taken, at the first error, or when nothing was taken for the time-out.
+  PrinterReply send(std::string_view bytes) override;
+  void endJob() override { close(); }
+
+ private:
+  std::uint8_t open();
+  void close();
+  bool waitWritable(std::chrono::steady_clock::duration left, bool pause);
+  PrinterReply fault(std::size_t accepted, std::uint8_t status);
+  std::uint8_t statusOfError(int error) const;
+
+  std::string path_;
+  std::chrono::milliseconds timeout_;
+  Waiter& waiter_;
+  int fd_ = -1;
+  bool linePrinter_ = false;
+};
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,125 @@
+#include "platform/screen_renderer.h"
+
+#include <string>
+
+#include "console/code_page_437.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+// Palette index (blue, green, cyan, red, ... in the PC's order) to the terminal's colour number.
+constexpr std::array<int, 8> terminalHue{0, 4, 2, 6, 1, 5, 3, 7};
+// Gaps up to this many blanks are cheaper to write than to jump over.
+constexpr int blanksWrittenOver = 4;
+
+std::string csi(const std::string& body) {
+  return "\x1b[" + body;
+}
+
+int foregroundCode(int color) {
+  return (color < 8 ? 30 : 90) + terminalHue[color & 7];
+}
+int backgroundCode(int color) {
+  return 40 + terminalHue[color & 7];
+}
+
+}  // namespace
+
+ScreenRenderer::Look ScreenRenderer::lookOf(const Cell& cell) {
+  Look look;
+  look.background = cell.background & 7;
+  if (cell.character == ' ' || cell.character == 0) return look;
+  look.character = cell.character;
+  look.foreground = cell.foreground & 15;
+  look.blink = cell.foreground >= 16;
+  return look;
+}
+
+ScreenRenderer::Looks ScreenRenderer::looksOf(const Screen& screen) {
+  Looks looks{};
+  if (screen.mode == DisplayMode::Graphics) return looks;  // shows as a cleared screen
+  for (int row = 0; row < screenRows; ++row) {
+    for (int column = 0; column < screenColumns; ++column)
+      looks[row][column] = lookOf(screen.cells[row][column]);
+  }
+  return looks;
+}
+
+void ScreenRenderer::render(const Screen& screen, std::string& out) {
+  if (!shown_) eraseAll(out);
+  const Looks looks = looksOf(screen);
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      const Look& look = looks[row - 1][column - 1];
+      Look& shown = (*shown_)[row - 1][column - 1];
+      if (look == shown) continue;
+      moveTo({row, column}, looks, out);
+      usePen(look, out);
+      appendUtf8(out, unicodeOf(look.character));
+      shown = look;
+      // At the last column the cursor stays put or wraps, depending on the terminal.
+      cursor_ =
+          column < screenColumns ? std::optional<CursorPosition>({row, column + 1}) : std::nullopt;
+    }
+  }
+  if (screen.cursorVisible) moveTo(screen.cursor, looks, out);
+  showCursor(screen.cursorVisible, out);
+}
+
+void ScreenRenderer::eraseAll(std::string& out) {
+  out += csi("0;40m") + csi("2J") + csi("H");
+  shown_.emplace();
+  cursor_ = CursorPosition{1, 1};
+  pen_ = Pen{};
+}
+
+void ScreenRenderer::moveTo(CursorPosition to, const Looks& looks, std::string& out) {
+  if (cursor_ == to) return;
+  if (cursor_ && cursor_->row == to.row && cursor_->column < to.column) {
+    const int gap = to.column - cursor_->column;
+    bool blanks = gap <= blanksWrittenOver;
+    for (int column = cursor_->column; blanks && column < to.column; ++column) {
+      const Look& look = looks[to.row - 1][column - 1];
+      blanks =
+          look == Look{.background = pen_.background} && (*shown_)[to.row - 1][column - 1] == look;
+    }
+    out += blanks ? std::string(gap, ' ') : csi(std::to_string(gap) + "C");
+  } else if (cursor_ && cursor_->row + 1 == to.row && to.column == 1) {
+    out += "\r\n";
+  } else if (to.column == 1) {
+    out += csi(to.row == 1 ? "H" : std::to_string(to.row) + "H");
+  } else {
+    out += csi(std::to_string(to.row) + ";" + std::to_string(to.column) + "H");
+  }
+  cursor_ = to;
+}
+
+void ScreenRenderer::usePen(const Look& look, std::string& out) {
+  std::string codes;
+  const auto add = [&codes](int code) {
+    codes += (codes.empty() ? "" : ";") + std::to_string(code);
+  };
+  const bool blank = look.character == ' ';
+  if (!blank && pen_.foreground != look.foreground) {
+    add(foregroundCode(look.foreground));
+    pen_.foreground = look.foreground;
+  }
+  if (!blank && pen_.blink != look.blink) {
+    add(look.blink ? 5 : 25);
+    pen_.blink = look.blink;
+  }
+  if (pen_.background != look.background) {
+    add(backgroundCode(look.background));
+    pen_.background = look.background;
+  }
+  if (!codes.empty()) out += csi(codes + "m");
+}
+
+void ScreenRenderer::showCursor(bool visible, std::string& out) {
+  if (cursorVisible_ == visible) return;
+  out += csi(visible ? "?25h" : "?25l");
+  cursorVisible_ = visible;
+}
+
+}  // namespace parchmentwardenry

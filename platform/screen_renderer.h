@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace parchmentwardenry {
+
+// Turns the difference between what the terminal shows and what the screen model holds into
+// the fewest bytes it can: only cells that differ are sent, with cursor moves and colour
+// changes only where needed. Colours are the terminal's 16, always on an explicit background.
+class ScreenRenderer {
+ public:
+  // The terminal's screen is unknown (at start, after a resize or a suspension): the next render
+  // erases the whole terminal in black and paints every cell.
+  void invalidate() { shown_.reset(); }
+
+  // Appends to `out` what makes the terminal show `screen`.
+  void render(const Screen& screen, std::string& out);
+
+  // Where the terminal's cursor stands, when known.
+  std::optional<CursorPosition> cursor() const { return cursor_; }
+
+ private:
+  // What a cell looks like: blanks look alike whatever their foreground.
+  struct Look {
+    std::uint8_t character = ' ';
+    std::uint8_t foreground = 0;
+    bool blink = false;
+    std::uint8_t background = 0;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  struct Pen {
+    std::optional<std::uint8_t> foreground;
+    bool blink = false;
+    std::uint8_t background = 0;
+  };
+  using Looks = std::array<std::array<Look, screenColumns>, screenRows>;
+
+  static Look lookOf(const Cell& cell);
+  static Looks looksOf(const Screen& screen);
+  void eraseAll(std::string& out);
+  void moveTo(CursorPosition to, const Looks& looks, std::string& out);
+  void usePen(const Look& look, std::string& out);
+  void showCursor(bool visible, std::string& out);
+
+  std::optional<Looks> shown_;
+  std::optional<CursorPosition> cursor_;
+  Pen pen_;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace parchmentwardenry

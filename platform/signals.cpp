@@ -1,0 +1,97 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+namespace parchmentwardenry::signals {
+
+namespace {
+
+// The program's one piece of global mutable state: set by the handler, taken by the program.
+std::atomic<unsigned> arrived{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+struct Handled {
+  int number;
+  Arrived bit;
+};
+constexpr Handled handled[] = {
+    {SIGINT, interrupt}, {SIGTERM, terminate}, {SIGHUP, hangup},   {SIGQUIT, quit},
+    {SIGTSTP, stop},     {SIGCONT, resume},    {SIGWINCH, resize},
+};
+
+void note(int number) {
+  for (const Handled& h : handled) {
+    if (h.number == number) arrived.fetch_or(h.bit);
+  }
+}
+
+sigset_t handledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const Handled& h : handled) sigaddset(&set, h.number);
+  return set;
+}
+
+void setAction(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+void install() {
+  for (const Handled& h : handled) setAction(h.number, note);
+  setAction(SIGPIPE, SIG_IGN);
+  setAction(SIGXFSZ, SIG_IGN);
+}
+
+void uninstall() {
+  for (const Handled& h : handled) setAction(h.number, SIG_DFL);
+}
+
+unsigned take(unsigned which) {
+  return arrived.fetch_and(~which) & which;
+}
+
+int numberOf(unsigned endingBit) {
+  for (const Handled& h : handled) {
+    if (h.bit == endingBit) return h.number;
+  }
+  return 0;
+}
+
+void suspendProcess() {
+  setAction(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+}
+
+int poll(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+         unsigned wakeOn) {
+  const sigset_t set = handledSet();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &set, &previous);
+  int result = -1;
+  int error = EINTR;
+  if ((arrived.load() & wakeOn) == 0) {
+    timespec wait{};
+    if (timeout) {
+      const auto ms = std::max<long long>(timeout->count(), 0);
+      wait.tv_sec = static_cast<time_t>(ms / 1000);
+      wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+    }
+    result = ppoll(fds, count, timeout ? &wait : nullptr, &previous);
+    error = errno;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return result;
+}
+
+}  // namespace parchmentwardenry::signals

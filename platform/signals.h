@@ -1,0 +1,42 @@
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <optional>
+
+namespace parchmentwardenry::signals {
+
+// The signals the program handles, as bits of what arrived.
+enum Arrived : unsigned {
+  interrupt = 1u << 0,  // the break key
+  terminate = 1u << 1,
+  hangup = 1u << 2,
+  quit = 1u << 3,
+  stop = 1u << 4,  // the suspend key
+  resume = 1u << 5,
+  resize = 1u << 6,
+};
+inline constexpr unsigned ending = terminate | hangup | quit;
+
+// Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
+// file that cannot grow comes back as an error.
+void install();
+// Puts every handled signal back to its default action.
+void uninstall();
+
+// Takes the signals among `which` that arrived since they were last taken.
+unsigned take(unsigned which);
+// The signal number behind one of the ending bits.
+int numberOf(unsigned endingBit);
+
+// Stops the process as the suspend key does by default, and returns once it is continued (at
+// once where the system discards the stop). The handlers are to be installed again afterwards.
+void suspendProcess();
+
+// poll(2) that is woken by the handled signals without a race: it returns 0 on time-out and -1
+// with errno EINTR when a signal arrived, also when one among `wakeOn` is waiting to be taken.
+int poll(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+         unsigned wakeOn);
+
+}  // namespace parchmentwardenry::signals

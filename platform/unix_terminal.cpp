@@ -1,0 +1,200 @@
+#include "platform/unix_terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/program_end.h"
+#include "platform/signals.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr int input = STDIN_FILENO;
+constexpr int output = STDOUT_FILENO;
+constexpr int hangupStatus = exit_status::signalBase + 1;
+
+constexpr std::string_view autowrapOff = "\x1b[?7l";
+constexpr std::string_view autowrapOn = "\x1b[?7h";
+constexpr std::string_view attributesReset = "\x1b[0m";
+constexpr std::string_view cursorShown = "\x1b[?25h";
+
+termios keyByKey(termios settings) {
+  // The interrupt, quit and suspend keys keep their signals.
+  settings.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+std::string cursorTo(CursorPosition at) {
+  return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
+}
+
+}  // namespace
+
+std::optional<std::string> UnixTerminal::unusable() {
+  if (!isatty(input) || !isatty(output)) return "standard input and output must be a terminal";
+  winsize size{};
+  if (ioctl(output, TIOCGWINSZ, &size) != 0) size = {};
+  if (size.ws_col < screenColumns || size.ws_row < screenRows) {
+    return "the terminal is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
+           " (columns x rows); it must be at least " + std::to_string(screenColumns) + "x" +
+           std::to_string(screenRows);
+  }
+  return std::nullopt;
+}
+
+UnixTerminal::UnixTerminal() {
+  tcgetattr(input, &original_);
+  setup_.add({signals::install, signals::uninstall});
+  setup_.add({[this] {
+                const termios raw = keyByKey(original_);
+                tcsetattr(input, TCSANOW, &raw);
+              },
+              [this] { tcsetattr(input, TCSADRAIN, &original_); }});
+  setup_.add({[this] { writeAll(autowrapOff); }, [this] { writeAll(autowrapOn); }});
+  setup_.add(
+      {[] {}, [this] { writeAll(std::string(attributesReset) + std::string(cursorShown)); }});
+}
+
+UnixTerminal::~UnixTerminal() {
+  giveBack();
+}
+
+void UnixTerminal::giveBack() noexcept {
+  try {
+    leaveScreen();
+  } catch (const ProgramEnd&) {
+    // The terminal has gone; there is nothing left to give back.
+  }
+  screen_ = nullptr;
+}
+
+Key UnixTerminal::readKey() {
+  for (;;) {
+    serviceSignals(false);
+    const auto idle =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
+    if (const auto key = decoder_.next(idle)) return *key;
+    std::optional<Clock::time_point> deadline;
+    if (decoder_.holding()) deadline = lastInput_ + KeyDecoder::escapeWait;
+    // The break key waits for the answer's end; everything else is seen at once.
+    if (waitOn(input, POLLIN, deadline, ~unsigned{signals::interrupt}) > 0) readInput();
+  }
+}
+
+void UnixTerminal::soundTone() {
+  tones_.add(Clock::now());
+}
+
+bool UnixTerminal::pressed() {
+  serviceSignals(false);
+  return signals::take(signals::interrupt) != 0;
+}
+
+bool UnixTerminal::waitReady(int fd, short events, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    serviceSignals(true);
+    if (Clock::now() >= deadline) return false;
+    if (waitOn(fd, events, deadline, ~0u) > 0) return true;
+  }
+}
+
+void UnixTerminal::playOutTones() {
+  while (const auto end = tones_.lastEnd()) {
+    if (Clock::now() >= *end) break;
+    waitOn(-1, 0, *end, signals::ending);
+    serviceSignals(true);
+  }
+}
+
+void UnixTerminal::serviceSignals(bool breakEndsAtOnce) {
+  if (const unsigned ending = signals::take(signals::ending)) {
+    throw ProgramEnd{exit_status::signalBase + signals::numberOf(ending & -ending)};
+  }
+  if (breakEndsAtOnce && signals::take(signals::interrupt)) throw ProgramEnd{exit_status::breakKey};
+  if (signals::take(signals::stop)) suspend();
+  // Whoever stopped the program may have changed the terminal meanwhile.
+  if (signals::take(signals::resume)) {
+    setup_.makeAll();
+    renderer_.invalidate();
+  }
+  if (signals::take(signals::resize)) renderer_.invalidate();
+}
+
+void UnixTerminal::suspend() {
+  leaveScreen();
+  signals::suspendProcess();
+  setup_.makeAll();
+  renderer_.invalidate();
+}
+
+void UnixTerminal::flush() {
+  std::string out;
+  if (screen_) renderer_.render(*screen_, out);
+  out.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
+  if (!out.empty()) writeAll(out);
+}
+
+// Leaves the last screen on view with the terminal's cursor where the console's stands, or at
+// the start of the next row, so that what the shell writes next follows it.
+void UnixTerminal::leaveScreen() {
+  flush();
+  if (screen_) {
+    std::string out = cursorTo(screen_->cursor);
+    if (screen_->cursor.column != 1) out += "\r\n";
+    writeAll(out);
+    renderer_.invalidate();
+  }
+  setup_.undoAll();
+}
+
+void UnixTerminal::readInput() {
+  char bytes[4096];
+  const ssize_t count = read(input, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count <= 0) throw ProgramEnd{hangupStatus};
+  decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  lastInput_ = Clock::now();
+}
+
+int UnixTerminal::waitOn(int fd, short events, std::optional<Clock::time_point> deadline,
+                         unsigned wakeOn) {
+  flush();
+  if (const auto tone = tones_.nextStart(); tone && (!deadline || *tone < *deadline))
+    deadline = tone;
+  std::optional<std::chrono::milliseconds> timeout;
+  if (deadline) {
+    timeout = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+  }
+  pollfd watched{fd, events, 0};
+  const int ready = signals::poll(&watched, fd < 0 ? 0 : 1, timeout, wakeOn);
+  if (ready > 0 && fd == input && (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+      !(watched.revents & POLLIN)) {
+    throw ProgramEnd{hangupStatus};
+  }
+  return ready;
+}
+
+void UnixTerminal::writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(output, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd writable{output, POLLOUT, 0};
+      ::poll(&writable, 1, 100);
+      continue;
+    }
+    if (written <= 0) throw ProgramEnd{hangupStatus};
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace parchmentwardenry

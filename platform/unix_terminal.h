@@ -1,0 +1,68 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_renderer.h"
+#include "platform/terminal_setup.h"
+#include "platform/tone_queue.h"
+#include "platform/waiter.h"
+
+namespace parchmentwardenry {
+
+// The terminal the program was started from, as the program's display, keyboard and speaker.
+// The program's screen is its top-left 80x25, on the normal screen; output goes out in one write
+// just before the program waits or ends.
+class UnixTerminal : public Terminal, public Waiter {
+ public:
+  // Why the program cannot run here, when it cannot: no terminal, or one too small.
+  static std::optional<std::string> unusable();
+
+  // Takes the terminal over: keys unechoed and unbuffered, signals handled.
+  UnixTerminal();
+  // Gives the terminal back as it was found, leaving the last screen on view.
+  ~UnixTerminal() override;
+  UnixTerminal(const UnixTerminal&) = delete;
+  UnixTerminal& operator=(const UnixTerminal&) = delete;
+
+  void show(const Screen& screen) override { screen_ = &screen; }
+  Key readKey() override;
+  void soundTone() override;
+  bool hasGraphicsMode() const override { return true; }
+  bool pressed() override;
+  bool waitReady(int fd, short events, std::chrono::milliseconds timeout) override;
+
+  // Lets the queued tones play out before the program ends.
+  void playOutTones();
+  // Gives the terminal back as it was found, with the last screen left on view; nothing when it
+  // has gone.
+  void giveBack() noexcept;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void serviceSignals(bool breakEndsAtOnce);
+  void suspend();
+  void flush();
+  void leaveScreen();
+  void readInput();
+  // Polls `fd` until it is ready, a signal arrives or `deadline` (or the next tone) comes.
+  int waitOn(int fd, short events, std::optional<Clock::time_point> deadline, unsigned wakeOn);
+  void writeAll(std::string_view bytes);
+
+  termios original_{};
+  TerminalSetup setup_;
+  ScreenRenderer renderer_;
+  KeyDecoder decoder_;
+  ToneQueue tones_;
+  const Screen* screen_ = nullptr;
+  Clock::time_point lastInput_ = Clock::now();
+};
+
+}  // namespace parchmentwardenry

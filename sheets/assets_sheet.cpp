@@ -1,0 +1,30 @@
+#include "sheets/assets_sheet.h"
+
+#include "sheets/sheet_layout.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr std::string_view title =
+    "Equiptment List: (Weapons per level __/__  Non-Proficiency Penilty _____)";
+// Printed above and below the header.
+constexpr std::string_view rule =
+    "-------------------------------------------------------------------------";
+constexpr std::string_view header =
+    "    Item Name   :Location: Weight ::   Magic Items    :Location: Weight :";
+constexpr std::string_view row =
+    "________________:________:________::__________________:________:________:";
+constexpr int rows = 55;
+
+constexpr SheetLine layout[] = {
+    {title}, {sixteenHyphenRule}, {rule}, {header}, {rule}, {row, rows},
+};
+
+}  // namespace
+
+void printAssetsSheet(PrinterPort& printer) {
+  printLayout(printer, layout);
+}
+
+}  // namespace parchmentwardenry

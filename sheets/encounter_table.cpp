@@ -1,0 +1,31 @@
+#include "sheets/encounter_table.h"
+
+#include "sheets/sheet_layout.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr std::string_view title = "Random Encounter Table";
+constexpr std::string_view header =
+    "Area       : Monster Name   : Roll: No. Appear:Misc. Information            :";
+constexpr std::string_view rule =
+    "-----------:----------------:-----:-----------:-----------------------------:";
+constexpr std::string_view row =
+    "___________:________________:__-__:___________:_____________________________:";
+constexpr int rows = 51;
+
+constexpr SheetLine layout[] = {
+    {title},
+    {header},
+    {rule},
+    {row, rows},
+};
+
+}  // namespace
+
+void printEncounterTable(PrinterPort& printer) {
+  printLayout(printer, layout);
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,31 @@
+#include "sheets/monster_sheet.h"
+
+#include "sheets/sheet_layout.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr std::string_view title = " Monster Information Sheets. (DM ONLY)";
+constexpr std::string_view header =
+    "Name:    :AC :HD :Move:Attacks   :Damage   :Save:Moral:Int:Align:XP:# Appear:";
+constexpr std::string_view rule =
+    "----------------------------------------------------------------------------:";
+constexpr std::string_view row =
+    "_________:___:___:____:__________:_________:____:_____:___:_____:__:________:";
+constexpr int rows = 54;
+
+constexpr SheetLine layout[] = {
+    {title},
+    {header},
+    {rule},
+    {row, rows},
+};
+
+}  // namespace
+
+void printMonsterSheet(PrinterPort& printer) {
+  printLayout(printer, layout);
+}
+
+}  // namespace parchmentwardenry

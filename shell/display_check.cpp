@@ -1,0 +1,78 @@
+#include "shell/display_check.h"
+
+#include "console/code_page_437.h"
+#include "console/program_end.h"
+#include "shell/recovery.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr TextColor boxColor = 20;  // red, blinking
+constexpr TextColor textColor = 7;
+constexpr int textBackground = 0;
+constexpr int blankRowsBeforeCharge = 3;
+
+constexpr std::string_view adjustingText = "Now adjusting the Screen to show color.......";
+constexpr std::string_view questionText = "Did your screen just display a flashing box?";
+constexpr std::string_view designedText =
+    "This program was designed for at least CGA color ability";
+constexpr std::string_view orderText = "For a Non-Color version, please send $10 dollars to:";
+constexpr std::string_view attentionText = "ATTN:Pward Non-Color";
+
+const std::string& boxText() {
+  static const std::string box = codePage437("███");
+  return box;
+}
+const std::string& chargeText() {
+  static const std::string charge = codePage437(
+      "The charge is for a diskette (5¼ inch ONLY please), and the time it takes to restructure "
+      "the program.");
+  return charge;
+}
+
+}  // namespace
+
+void DisplayCheck::run() {
+  asRecovery(console_, [this] {
+    console_.writeText(adjustingText);
+    console_.endLine();
+    console_.setGraphicsMode();
+    test();
+  });
+  throw ProgramEnd{exit_status::confirmedExit};
+}
+
+void DisplayCheck::runFromTest() {
+  asRecovery(console_, [this] { test(); });
+  throw ProgramEnd{exit_status::confirmedExit};
+}
+
+// Asks until the box was not seen; a yes shows the box and the question again below.
+void DisplayCheck::test() {
+  for (;;) {
+    console_.setTextMode();
+    console_.setColor(boxColor);
+    console_.writeText(boxText());
+    console_.endLine();
+    console_.setColor(textColor, textBackground);
+    console_.endLine();
+    console_.writeText(questionText);
+    console_.endLine();
+    if (!isYes(console_.readAnswer())) showNotice();
+  }
+}
+
+void DisplayCheck::showNotice() {
+  for (std::string_view line : {designedText, orderText, contact_.personName, contact_.streetLine,
+                                contact_.cityLine, contact_.postalCode, attentionText}) {
+    console_.writeText(line);
+    console_.endLine();
+  }
+  for (int blank = 0; blank < blankRowsBeforeCharge; ++blank) console_.endLine();
+  console_.writeText(chargeText());
+  console_.endLine();
+  throw ProgramEnd{exit_status::confirmedExit};
+}
+
+}  // namespace parchmentwardenry

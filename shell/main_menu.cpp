@@ -1,0 +1,164 @@
+#include "shell/main_menu.h"
+
+#include <optional>
+#include <string_view>
+
+#include "console/code_page_437.h"
+#include "console/program_end.h"
+#include "shell/recovery.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr TextColor frameColor = 11;
+constexpr TextColor titleColor = 14;
+constexpr TextColor labelColor = 12;
+constexpr TextColor entryColor = 15;
+constexpr TextColor betweenColor = 7;
+constexpr TextColor promptColor = 1;
+constexpr TextColor answerColor = 2;
+constexpr TextColor exitColor = 28;  // light red, blinking
+
+constexpr int titleColumn = 30;
+constexpr int labelColumn = 4;
+constexpr int entryColumn = 7;
+constexpr int rightBorderColumn = 79;
+constexpr int firstEntryRow = 2;
+constexpr int answerRow = 11;
+constexpr int answerColumn = 29;
+constexpr int exitQuestionRow = 12;
+constexpr int sureColumn = 12;
+constexpr int exitAnswerColumn = 25;
+
+constexpr std::string_view title = "Parchmentwardenry";
+constexpr std::string_view topBorder =
+    "┌──────────────────────────[ Parchmentwardenry ]──────────────────────────────┐";
+constexpr std::string_view sideBorder = "│";
+constexpr std::string_view bottomBorder =
+    "└─────────────────────────────────────────────────────────────────────────────┘";
+constexpr std::string_view promptText = "Enter Letter of your choice ";
+constexpr std::string_view exitText = "Exit to DOS";
+constexpr std::string_view sureText = " Are you Sure";
+
+struct MenuEntry {
+  char letter;
+  char lowerLetter;
+  std::string_view text;
+  std::optional<SheetKind> kind;  // none for the exit entry
+};
+
+// In the order the menu shows them, from row 2.
+constexpr MenuEntry entries[] = {
+    {'A', 'a', "Print one Player's Assets Sheet", SheetKind::Assets},
+    {'C', 'c', "Print one Character Sheet", SheetKind::Character},
+    {'D', 'd', "Print one Dungeon Master's Room Info Sheet", SheetKind::Room},
+    {'M', 'm', "Print one Monster Information Sheet", SheetKind::Monster},
+    {'R', 'r', "Print one Random Encounter Chart", SheetKind::Encounter},
+    {'S', 's', "Print one Spell Book", SheetKind::SpellBook},
+    {'X', 'x', exitText, std::nullopt},
+};
+
+// Box-drawing texts in the code page of the screen.
+std::string cp(std::string_view utf8) {
+  return codePage437(utf8);
+}
+
+}  // namespace
+
+void MainMenu::run() {
+  for (;;) {
+    prepareScreen();
+    try {
+      drawFrame();
+    } catch (const ConsoleFault&) {
+      displayCheck_.run();
+    }
+    try {
+      chooseAndRun();
+    } catch (const ConsoleFault&) {
+      recovery_.show();
+    }
+  }
+}
+
+void MainMenu::prepareScreen() {
+  try {
+    console_.clearScreen();
+    console_.setTextMode();
+    console_.setColor(frameColor);
+  } catch (const ConsoleFault& fault) {
+    console_.reportError(ConsoleFault("the menu's " + fault.location()));
+  }
+}
+
+void MainMenu::drawFrame() {
+  console_.writeText(cp(topBorder));
+  console_.endLine();
+  console_.moveCursor(1, titleColumn);
+  console_.setColor(titleColor);
+  console_.writeText(title);
+  console_.endLine();
+  console_.setColor(frameColor);
+  console_.writeText(cp(sideBorder));
+  console_.endLine();
+  const int lastRow = firstEntryRow + static_cast<int>(std::size(entries)) - 1;
+  for (int row = firstEntryRow; row <= lastRow; ++row) {
+    const MenuEntry& entry = entries[row - firstEntryRow];
+    drawRow(row, std::string{entry.letter, ':'}, entry.text);
+    console_.writeText(cp(row < lastRow ? sideBorder : bottomBorder));
+    console_.endLine();
+  }
+  console_.setColor(betweenColor);
+}
+
+void MainMenu::drawRow(int row, std::string_view label, std::string_view text) {
+  console_.setColor(labelColor);
+  console_.moveCursor(row, labelColumn);
+  console_.writeText(label);
+  console_.endLine();
+  console_.moveCursor(row, entryColumn);
+  console_.setColor(entryColor);
+  console_.writeText(text);
+  console_.endLine();
+  console_.moveCursor(row, rightBorderColumn);
+  console_.setColor(frameColor);
+  console_.writeText(cp(sideBorder));
+  console_.endLine();
+}
+
+void MainMenu::chooseAndRun() {
+  console_.setColor(promptColor);
+  console_.endLine();
+  console_.writeText(promptText);
+  console_.endLine();
+  console_.moveCursor(answerRow, answerColumn);
+  console_.setColor(answerColor);
+  const std::string answer = console_.readAnswer();
+  console_.setColor(betweenColor);
+  for (const MenuEntry& entry : entries) {
+    if (!isLetter(answer, entry.letter, entry.lowerLetter)) continue;
+    if (entry.kind) {
+      job_.run(*entry.kind);
+    } else {
+      askExit();
+    }
+    return;
+  }
+  console_.clearScreen();
+}
+
+void MainMenu::askExit() {
+  console_.setColor(exitColor);
+  console_.writeText(exitText);
+  console_.endLine();
+  console_.moveCursor(exitQuestionRow, sureColumn);
+  console_.setColor(entryColor);
+  console_.writeText(sureText);
+  console_.endLine();
+  console_.moveCursor(exitQuestionRow, exitAnswerColumn);
+  if (isYes(console_.readAnswer())) throw ProgramEnd{exit_status::confirmedExit};
+  console_.clearScreen();
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,99 @@
+#include "shell/print_job.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "sheets/assets_sheet.h"
+#include "sheets/character_sheet.h"
+#include "sheets/encounter_table.h"
+#include "sheets/monster_sheet.h"
+#include "sheets/room_sheet.h"
+#include "sheets/spell_book.h"
+#include "shell/recovery.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr TextColor confirmationColor = 11;
+constexpr TextColor answerColor = 15;
+constexpr TextColor noticeColor = 2;
+constexpr int confirmationRow = 1;
+
+// Asks what the sheet needs to know, then returns the operation that prints it.
+using PrepareSheet = std::function<void(PrinterPort&)> (*)(Console&);
+
+struct JobRow {
+  SheetKind kind;
+  std::string_view confirmation;
+  int answerColumn;
+  std::optional<std::string_view> notice;
+  PrepareSheet prepare;
+};
+
+template <void (*print)(PrinterPort&)>
+std::function<void(PrinterPort&)> withoutQuestions(Console&) {
+  return print;
+}
+
+std::function<void(PrinterPort&)> afterCharacterQuestions(Console& console) {
+  return [traits = askCharacterTraits(console)](PrinterPort& printer) {
+    printCharacterSheet(printer, traits);
+  };
+}
+
+constexpr JobRow jobRows[] = {
+    {SheetKind::Character, "One character sheet is about to be printed. Do you wish to abort?", 65,
+     "Printing in progress.. Please wait.", afterCharacterQuestions},
+    {SheetKind::Room, "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68,
+     "Printing... Please Wait.", withoutQuestions<printRoomSheet>},
+    {SheetKind::Monster,
+     "One Monster Information sheet is about to be printed. Do you wish to abort", 75, std::nullopt,
+     withoutQuestions<printMonsterSheet>},
+    {SheetKind::Assets, "One Assets sheet is about to be printed. Do you wish to about", 67,
+     std::nullopt, withoutQuestions<printAssetsSheet>},
+    {SheetKind::SpellBook, "One Spell Book is about to be printed. Do you wish to abort?", 61,
+     std::nullopt, withoutQuestions<printSpellBook>},
+    {SheetKind::Encounter, "One random monster chart is about to be printed. Do you wish to abort?",
+     70, std::nullopt, withoutQuestions<printEncounterTable>},
+};
+
+const JobRow& rowOf(SheetKind kind) {
+  for (const JobRow& row : jobRows) {
+    if (row.kind == kind) return row;
+  }
+  return jobRows[0];
+}
+
+}  // namespace
+
+void PrintJob::run(SheetKind kind) {
+  const JobRow& row = rowOf(kind);
+  console_.clearScreen();
+  console_.setColor(confirmationColor);
+  console_.writeText(row.confirmation);
+  console_.endLine();
+  console_.moveCursor(confirmationRow, row.answerColumn);
+  console_.setColor(answerColor);
+  if (isYes(console_.readAnswer())) return;
+
+  const auto print = row.prepare(console_);
+  if (row.notice) {
+    console_.setColor(noticeColor);
+    console_.writeText(*row.notice);
+    console_.endLine();
+  }
+  try {
+    print(printer_);
+  } catch (const PrinterFault&) {
+    // The rest of the sheet is abandoned; what was printed stays printed.
+    printer_.endJob();
+    recovery_.show();
+    return;
+  }
+  printer_.endJob();
+  console_.clearScreen();
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace parchmentwardenry {
+
+enum class SheetKind { Assets, Character, Room, Monster, Encounter, SpellBook };
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,190 @@
+#include "sheets/character_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/printer_port.h"
+#include "tests/support/memory_terminal.h"
+#include "tests/support/scripted_printer.h"
+
+namespace parchmentwardenry {
+namespace {
+
+constexpr std::string_view racial = "Racial Abilities:";
+constexpr std::string_view thief = "Thief Abilities:";
+constexpr std::string_view clerical = "Clearical Abbilities:";
+constexpr std::string_view psionic = "Psionic Ability:";
+constexpr std::size_t baseLines = 29;
+constexpr std::size_t baseBytes = 1411;
+
+std::string printedFor(const CharacterTraits& traits) {
+  testing::ScriptedPrinter printer;
+  testing::ScriptedBreakKey breakKey;
+  PrinterPort port(printer, breakKey);
+  printCharacterSheet(port, traits);
+  return printer.received;
+}
+
+std::vector<std::string> linesOf(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = bytes.find("\r\n")) != std::string_view::npos;) {
+    lines.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+struct AnswerCase {
+  std::string name;
+  CharacterTraits traits;
+  std::vector<std::string_view> sections;
+  std::size_t lines;
+  std::size_t bytes;
+};
+
+const AnswerCase answerCases[] = {
+    {"allLowerCase", {"n", "y", "y", "y"}, {racial, thief, clerical, psionic}, 55, 2562},
+    {"allUpperCase", {"N", "Y", "Y", "Y"}, {racial, thief, clerical, psionic}, 55, 2562},
+    {"humanAndNothingElse", {"Y", "N", "N", "N"}, {}, 29, 1411},
+    {"lowerCaseOpposites", {"y", "n", "n", "n"}, {}, 29, 1411},
+    {"racialOnly", {"n", "N", "n", "N"}, {racial}, 37, 1714},
+    {"thiefOnly", {"Y", "Y", "N", "N"}, {thief}, 36, 1779},
+    {"clericalOnly", {"y", "n", "y", "n"}, {clerical}, 34, 1633},
+    {"psionicOnly", {"Y", "N", "N", "y"}, {psionic}, 35, 1669},
+    {"racialAndClerical", {"N", "n", "Y", "n"}, {racial, clerical}, 42, 1936},
+    {"thiefAndPsionic", {"y", "y", "n", "Y"}, {thief, psionic}, 42, 2037},
+    {"wordsChooseNothing", {"no", "yes", "yes", "YES"}, {}, 29, 1411},
+    {"trailingBlankChoosesNothing", {"N ", "y ", "Y ", "y "}, {}, 29, 1411},
+    {"leadingBlankChoosesNothing", {" n", " y", " Y", " y"}, {}, 29, 1411},
+    {"twoLettersChooseNothing", {"nn", "yY", "Yy", "yy"}, {}, 29, 1411},
+};
+
+void PrintTo(const AnswerCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
+
+class CharacterSheetAnswersTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CharacterSheetAnswersTest, PrintsTheBaseSheetAndTheChosenSectionsInOrder) {
+  const AnswerCase& answers = GetParam();
+  const std::string bytes = printedFor(answers.traits);
+  const std::vector<std::string> lines = linesOf(bytes);
+
+  EXPECT_EQ(lines.size(), answers.lines);
+  EXPECT_EQ(bytes.size(), answers.bytes);
+  EXPECT_EQ(bytes.substr(0, baseBytes), printedFor({"Y", "N", "N", "N"}));
+  std::vector<std::string_view> sections;
+  for (std::size_t i = baseLines; i < lines.size(); ++i) {
+    for (std::string_view heading : {racial, thief, clerical, psionic}) {
+      if (lines[i] == heading) sections.push_back(heading);
+    }
+  }
+  EXPECT_EQ(sections, answers.sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CharacterSheetAnswersTest, ::testing::ValuesIn(answerCases),
+                         [](const ::testing::TestParamInfo<AnswerCase>& tested) {
+                           return tested.param.name;
+                         });
+
+// The questions on a console that the print job has left with its abort question on row 1 and
+// the cursor at row 2, column 1.
+class CharacterQuestionsTest : public ::testing::Test {
+ protected:
+  CharacterQuestionsTest() {
+    console_.clearScreen();
+    console_.writeText("One character sheet is about to be printed. Do you wish to abort?");
+    console_.endLine();
+  }
+
+  std::string row(int number, int from, int to) const {
+    return testing::rowText(console_.screen(), number, from, to);
+  }
+  int colorAt(int number, int column) const {
+    return console_.screen().at(number, column).foreground;
+  }
+
+  testing::MemoryTerminal terminal_;
+  Console console_{terminal_};
+};
+
+TEST_F(CharacterQuestionsTest, AsksEachQuestionOnItsRowAndReadsTheAnswerAtItsPosition) {
+  for (const char* line : {"n", "y", "N", "Y"}) terminal_.typeLine(line);
+
+  const CharacterTraits traits = askCharacterTraits(console_);
+
+  EXPECT_EQ(traits.humanAnswer, "n");
+  EXPECT_EQ(traits.thiefAnswer, "y");
+  EXPECT_EQ(traits.clericAnswer, "N");
+  EXPECT_EQ(traits.psionicAnswer, "Y");
+  // The prompt "? " covers the question mark of the first two questions.
+  EXPECT_EQ(row(2, 1, 29), "Is your character a human? n ");
+  EXPECT_EQ(row(3, 1, 29), "Is your character a thief? y ");
+  EXPECT_EQ(row(4, 1, 30), "Is your character a cleric? N ");
+  EXPECT_EQ(row(5, 1, 32), "Is your character a psionic ? Y ");
+  EXPECT_EQ(row(6, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(console_.screen().cursor, (CursorPosition{6, 1}));
+
+  // Question texts in colour 15, the prompt and the answer in colour 10.
+  struct Asked {
+    int row;
+    int lastTextColumn;
+    int promptColumn;
+  };
+  for (const Asked asked :
+       {Asked{2, 25, 26}, Asked{3, 25, 26}, Asked{4, 26, 27}, Asked{5, 27, 29}}) {
+    SCOPED_TRACE("row " + std::to_string(asked.row));
+    EXPECT_EQ(colorAt(asked.row, 1), 15);
+    EXPECT_EQ(colorAt(asked.row, asked.lastTextColumn), 15);
+    for (int column = asked.promptColumn; column <= asked.promptColumn + 2; ++column) {
+      EXPECT_EQ(colorAt(asked.row, column), 10) << "column " << column;
+    }
+  }
+}
+
+TEST_F(CharacterQuestionsTest, AsksAgainAfterAnEmptyAnswer) {
+  for (const char* line : {"n", "", "y", "y", "n"}) terminal_.typeLine(line);
+  std::string rowFourWhileReread;
+  CursorPosition cursorWhileReread;
+  terminal_.onKey = [&](const Key&) {
+    // Keys: n, Enter, Enter, then the first key of the repeated answer.
+    if (terminal_.keysRead == 4) {
+      rowFourWhileReread = row(4, 1, 80);
+      cursorWhileReread = console_.screen().cursor;
+    }
+  };
+
+  const CharacterTraits traits = askCharacterTraits(console_);
+
+  EXPECT_EQ(traits.thiefAnswer, "y");
+  EXPECT_EQ(traits.clericAnswer, "y");
+  EXPECT_EQ(traits.psionicAnswer, "n");
+  EXPECT_EQ(rowFourWhileReread, "Is your character a thief?" + std::string(54, ' '));
+  EXPECT_EQ(cursorWhileReread, (CursorPosition{3, 28}));
+  EXPECT_EQ(row(3, 1, 29), "Is your character a thief? y ");
+  // The third question then takes row 4 over the repeated text.
+  EXPECT_EQ(row(4, 1, 30), "Is your character a cleric? y ");
+  EXPECT_EQ(row(5, 1, 32), "Is your character a psionic ? n ");
+}
+
+TEST_F(CharacterQuestionsTest, StoresTheAnswerTheLineInputCutsFromTheLine) {
+  struct Typed {
+    std::string_view line;
+    std::string_view answer;
+  };
+  for (const Typed typed : {Typed{"y,n", "y"}, Typed{"\"y\"", "y"}, Typed{"  N ", "N "}}) {
+    terminal_.typeLine(typed.line);
+    for (const char* rest : {"y", "y", "y"}) terminal_.typeLine(rest);
+    console_.clearScreen();
+    console_.moveCursor(2, 1);
+    EXPECT_EQ(askCharacterTraits(console_).humanAnswer, typed.answer) << typed.line;
+  }
+}
+
+}  // namespace
+}  // namespace parchmentwardenry

@@ -1,0 +1,323 @@
+#include "platform/printer_destination.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/printer_fault.h"
+#include "console/printer_port.h"
+#include "console/program_end.h"
+#include "platform/poll_waiter.h"
+#include "tests/support/scripted_printer.h"
+
+namespace parchmentwardenry {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds shortTimeout = 300ms;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+// Everything the reader end of a FIFO holds now, without waiting.
+std::string drain(int reader) {
+  std::string bytes;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = ::read(reader, buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+// The biggest file this process may write, lowered for one test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+// Polls, and keeps what it was asked.
+class RecordingWaiter : public Waiter {
+ public:
+  bool waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
+    ++calls;
+    longest = std::max(longest, timeout);
+    return poll_.waitReady(fd, events, timeout);
+  }
+  int calls = 0;
+  std::chrono::milliseconds longest{0};
+
+ private:
+  PollWaiter poll_;
+};
+
+// The user presses Ctrl+C the moment the program has to wait.
+class InterruptedWaiter : public Waiter {
+ public:
+  bool waitReady(int, short, std::chrono::milliseconds) override {
+    throw ProgramEnd{exit_status::breakKey};
+  }
+};
+
+class PrinterDestinationTest : public ::testing::Test {
+ protected:
+  // The program ignores both; without that a reader leaving or a full file would kill it.
+  static void SetUpTestSuite() {
+    savedPipe_ = std::signal(SIGPIPE, SIG_IGN);
+    savedFileSize_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  static void TearDownTestSuite() {
+    std::signal(SIGPIPE, savedPipe_);
+    std::signal(SIGXFSZ, savedFileSize_);
+  }
+
+  PrinterDestinationTest() {
+    std::string name = (fs::temp_directory_path() / "printer-destination-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
+    dir_ = name;
+  }
+  ~PrinterDestinationTest() override {
+    for (int fd : readers_) ::close(fd);
+    fs::remove_all(dir_);
+  }
+
+  fs::path fifo() {
+    const fs::path path = dir_ / "fifo";
+    ::mkfifo(path.c_str(), 0600);
+    return path;
+  }
+  // Opens the FIFO's reader end, which never blocks.
+  int openReader(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    readers_.push_back(fd);
+    return fd;
+  }
+
+  fs::path dir_;
+  PollWaiter waiter_;
+  std::vector<int> readers_;
+
+ private:
+  static inline void (*savedPipe_)(int) = SIG_DFL;
+  static inline void (*savedFileSize_)(int) = SIG_DFL;
+};
+
+TEST_F(PrinterDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
+  const fs::path path = dir_ / "printout.txt";
+  writeFile(path, "earlier job\r\n");
+  PrinterDestination destination(path, shortTimeout, waiter_);
+  const PrinterReply reply = destination.send("new line\r\n");
+  EXPECT_EQ(reply.accepted, 10u);
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_EQ(readFile(path), "earlier job\r\nnew line\r\n");
+}
+
+TEST_F(PrinterDestinationTest, CreatesAMissingFileWithMode0644) {
+  const fs::path path = dir_ / "printout.txt";
+  const mode_t savedMask = ::umask(022);
+  PrinterDestination destination(path, shortTimeout, waiter_);
+  const PrinterReply reply = destination.send("x\r\n");
+  ::umask(savedMask);
+  EXPECT_EQ(reply.accepted, 3u);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  EXPECT_EQ(readFile(path), "x\r\n");
+}
+
+// Destinations that take the bytes at once or refuse the first one; none of them is created.
+TEST_F(PrinterDestinationTest, AnswersEachKindOfDestination) {
+  struct Case {
+    const char* what;
+    fs::path path;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {"the null device", "/dev/null", 0},
+      {"a full device", "/dev/full", printer_status::outOfPaper},
+      {"a FIFO nobody reads", fifo(), printer_status::ioError},
+      {"a directory", dir_, printer_status::ioError},
+      {"a missing device", "/dev/parchmentwardenry-lp9", printer_status::ioError},
+      {"a file in a missing directory", dir_ / "none" / "out.txt", printer_status::ioError},
+  };
+  const std::string line = "Name:\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool existed = fs::exists(c.path);
+    PrinterDestination destination(c.path, shortTimeout, waiter_);
+    const PrinterReply reply = destination.send(line);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.accepted, c.status ? 0u : line.size());
+    EXPECT_EQ(fs::exists(c.path), existed);
+    if (!existed) fs::remove(c.path);
+  }
+}
+
+TEST_F(PrinterDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAcceptedPrefix) {
+  const fs::path path = fifo();
+  const int reader = openReader(path);
+  RecordingWaiter waiter;
+  PrinterDestination destination(path, shortTimeout, waiter);
+  const std::string bytes = pattern(1 << 20);
+
+  const auto start = std::chrono::steady_clock::now();
+  const PrinterReply reply = destination.send(bytes);
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(reply.status, printer_status::timeout);
+  EXPECT_GT(reply.accepted, 0u);
+  EXPECT_LT(reply.accepted, bytes.size());
+  EXPECT_GE(took, shortTimeout);
+  EXPECT_LT(took, 3 * shortTimeout);
+  EXPECT_GE(waiter.calls, 1);
+  EXPECT_LE(waiter.longest, shortTimeout);
+  EXPECT_EQ(drain(reader), bytes.substr(0, reply.accepted));
+  // The fault closed the FIFO: its reader sees the end.
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);
+}
+
+// The time-out counts time without progress, not the length of the whole send.
+TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
+  const fs::path path = fifo();
+  const int reader = openReader(path);
+  ::fcntl(reader, F_SETFL, 0);
+  std::string received;
+  std::thread slowReader([&] {
+    char buffer[8192];
+    ssize_t got = 0;
+    do {
+      std::this_thread::sleep_for(40ms);
+      got = ::read(reader, buffer, sizeof buffer);
+      if (got > 0) received.append(buffer, got);
+    } while (got > 0);
+  });
+  PrinterDestination destination(path, shortTimeout, waiter_);
+  const std::string bytes = pattern(160 * 1024);
+  const PrinterReply reply = destination.send(bytes);
+  destination.endJob();
+  slowReader.join();
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_EQ(reply.accepted, bytes.size());
+  EXPECT_EQ(received, bytes);
+}
+
+TEST_F(PrinterDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
+  const fs::path path = fifo();
+  openReader(path);
+  InterruptedWaiter waiter;
+  PrinterDestination destination(path, shortTimeout, waiter);
+  EXPECT_THROW(destination.send(pattern(1 << 20)), ProgramEnd);
+}
+
+TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
+  const fs::path path = fifo();
+  const int reader = openReader(path);
+  PrinterDestination destination(path, shortTimeout, waiter_);
+  ASSERT_EQ(destination.send("first\r\n").accepted, 7u);
+  ::close(reader);
+  readers_.clear();
+  const PrinterReply reply = destination.send("second\r\n");
+  EXPECT_EQ(reply.accepted, 0u);
+  EXPECT_EQ(reply.status, printer_status::ioError);
+}
+
+TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
+  const fs::path path = fifo();
+  const int reader = openReader(path);
+  PrinterDestination destination(path, shortTimeout, waiter_);
+  char byte = 0;
+  for (const std::string job : {"one\r\n", "two\r\n"}) {
+    EXPECT_EQ(destination.send(job).accepted, job.size());
+    destination.endJob();
+    EXPECT_EQ(drain(reader), job);
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "the job's end reaches the reader";
+  }
+}
+
+// A file that may not grow takes the bytes that fit; once it is dealt with (here: moved away),
+// the next job opens the path afresh.
+TEST_F(PrinterDestinationTest, AFileThatCannotGrowTakesAPrefixAndTheNextJobReopens) {
+  const fs::path path = dir_ / "printout.txt";
+  PrinterDestination destination(path, shortTimeout, waiter_);
+  {
+    const FileSizeLimit limit(10);
+    const PrinterReply reply = destination.send("0123456789ABCDEF");
+    EXPECT_EQ(reply.accepted, 10u);
+    EXPECT_EQ(reply.status, printer_status::ioError);
+  }
+  fs::rename(path, dir_ / "full.txt");
+  EXPECT_EQ(destination.send("next job\r\n").accepted, 10u);
+  EXPECT_EQ(readFile(dir_ / "full.txt"), "0123456789");
+  EXPECT_EQ(readFile(path), "next job\r\n");
+}
+
+TEST_F(PrinterDestinationTest, APortFaultMidLineKeepsTheColumnOfTheAcceptedBytes) {
+  struct Case {
+    const char* what;
+    fs::path path;
+    rlim_t fileSize;
+    PrinterFault::Kind kind;
+    int column;
+  };
+  // 48 text bytes and a line end fit in the file; the next line stops after 50 of its 60.
+  const Case cases[] = {
+      {"a file that cannot grow", dir_ / "printout.txt", 100, PrinterFault::Kind::IoError, 50},
+      {"a full device", "/dev/full", RLIM_INFINITY, PrinterFault::Kind::OutOfPaper, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScriptedBreakKey breakKey;
+    PrinterDestination destination(c.path, shortTimeout, waiter_);
+    PrinterPort port(destination, breakKey);
+    const FileSizeLimit limit(c.fileSize);
+    try {
+      if (c.column) port.printLine(std::string(48, 'a'));
+      port.printLine(std::string(60, 'b'));
+      ADD_FAILURE() << "no fault";
+    } catch (const PrinterFault& fault) {
+      EXPECT_EQ(fault.kind(), c.kind);
+    }
+    EXPECT_EQ(port.column(), c.column);
+  }
+  EXPECT_EQ(readFile(dir_ / "printout.txt"), std::string(48, 'a') + "\r\n" + std::string(50, 'b'));
+}
+
+}  // namespace
+}  // namespace parchmentwardenry
