@@ -1,5 +1,5 @@
 // Prints each sheet through the printer port to a file and compares the write calls and the
-// time with writing the same bytes in a single call.
+// time with writing the same bytes in a single call, and in one plain write per line.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,12 +48,12 @@ class Recorder : public PrinterDevice {
  public:
   PrinterReply send(std::string_view bytes) override {
     received.append(bytes);
-    ++sends;
+    sends.emplace_back(bytes);
     return {bytes.size(), 0};
   }
   void endJob() override {}
   std::string received;
-  int sends = 0;
+  std::vector<std::string> sends;
 };
 
 void printSyntheticLines(PrinterPort& printer) {
@@ -117,10 +117,13 @@ void printThroughPort(const fs::path& path, const Job& job) {
   port.endJob();
 }
 
-void writeAtOnce(const fs::path& path, const std::string& bytes) {
+void writeEach(const fs::path& path, const std::vector<std::string>& pieces) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("cannot write " + path.string());
+  if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+  for (const std::string& piece : pieces) {
+    if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
+      throw std::runtime_error("cannot write " + path.string());
+  }
   ::close(fd);
 }
 
@@ -140,9 +143,10 @@ void benchJob(const fs::path& path, const Job& job) {
     throw std::runtime_error(std::string(job.name) + ": the file differs from the job's bytes");
 
   const double port = medianMicroseconds(timeRuns(path, [&] { printThroughPort(path, job); }));
-  const double once = medianMicroseconds(timeRuns(path, [&] { writeAtOnce(path, bytes); }));
-  std::printf("%-22s %5d %6zu %6ld %9.1f %9.1f %6.2f\n", job.name, recorder.sends, bytes.size(),
-              calls, port, once, port / once);
+  const double once = medianMicroseconds(timeRuns(path, [&] { writeEach(path, {bytes}); }));
+  const double lines = medianMicroseconds(timeRuns(path, [&] { writeEach(path, recorder.sends); }));
+  std::printf("%-22s %5zu %6zu %6ld %9.1f %9.1f %6.2f %10.1f\n", job.name, recorder.sends.size(),
+              bytes.size(), calls, port, once, port / once, lines);
 }
 
 }  // namespace
@@ -155,8 +159,8 @@ int main() {
   }
   const fs::path path = fs::path(name) / "printout.txt";
   std::printf("Median of %d jobs each, from a new file to its close (microseconds).\n", runs);
-  std::printf("%-22s %5s %6s %6s %9s %9s %6s\n", "job", "lines", "bytes", "writes", "port",
-              "one write", "ratio");
+  std::printf("%-22s %5s %6s %6s %9s %9s %6s %10s\n", "job", "lines", "bytes", "writes", "port",
+              "one write", "ratio", "line writes");
   try {
     for (const Job& job : jobs()) benchJob(path, job);
   } catch (const std::exception& failure) {
