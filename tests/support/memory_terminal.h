@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/console_fault.h"
 #include "console/key.h"
@@ -29,6 +30,7 @@ class MemoryTerminal : public Terminal {
   }
   Key readKey() override {
     ++keysRead;
+    if (shown) screensAtRead.push_back(*shown);
     if (keys.empty()) throw ProgramEnd{noMoreKeys};
     const Key key = keys.front();
     keys.pop_front();
@@ -45,6 +47,7 @@ class MemoryTerminal : public Terminal {
   std::deque<Key> keys;
   std::function<void(const Key&)> onKey;
   const Screen* shown = nullptr;
+  std::vector<Screen> screensAtRead;  // the screen as each key was awaited
   int shows = 0;
   int refuseAtShow = 0;  // the show() call (from 1) that refuses, 0 for none
   int keysRead = 0;
@@ -56,8 +59,29 @@ class MemoryTerminal : public Terminal {
 // The text of one screen row, columns `from` to `to`, as code page 437 bytes.
 inline std::string rowText(const Screen& screen, int row, int from = 1, int to = screenColumns) {
   std::string text;
-  for (int column = from; column <= to; ++column) text += static_cast<char>(screen.at(row, column).character);
+  for (int column = from; column <= to; ++column)
+    text += static_cast<char>(screen.at(row, column).character);
   return text;
+}
+
+// The first cell where two screens look different, or "" when they look the same (a blank
+// looks the same whatever its foreground colour).
+inline std::string screenDifference(const Screen& a, const Screen& b) {
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      const Cell& x = a.at(row, column);
+      const Cell& y = b.at(row, column);
+      const bool blanks = x.character == ' ' && y.character == ' ';
+      if (x.character == y.character && x.background == y.background &&
+          (blanks || x.foreground == y.foreground)) {
+        continue;
+      }
+      return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": '" +
+             static_cast<char>(x.character) + "' in " + std::to_string(x.foreground) +
+             " against '" + static_cast<char>(y.character) + "' in " + std::to_string(y.foreground);
+    }
+  }
+  return "";
 }
 
 }  // namespace parchmentwardenry::testing

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/printer_port.h"
+#include "console/program_end.h"
+#include "shell/contact_details.h"
+#include "shell/main_menu.h"
+#include "tests/support/memory_terminal.h"
+#include "tests/support/scripted_printer.h"
+
+namespace parchmentwardenry::testing {
+
+inline constexpr ContactDetails testContact{
+    .personName = "Quill Ashgrove",
+    .streetLine = "17 Lantern Row",
+    .cityLine = "Millbrook, Vale Province",
+    .postalCode = "00000-0000",
+    .dataPhone = "555-0199",
+};
+
+// A printer that also notes what the screen showed when the first byte of a run reached it.
+class WatchedPrinter : public ScriptedPrinter {
+ public:
+  explicit WatchedPrinter(const Console& console) : console_(console) {}
+  PrinterReply send(std::string_view bytes) override {
+    if (!screenAtFirstByte) screenAtFirstByte = console_.screen();
+    return ScriptedPrinter::send(bytes);
+  }
+  std::optional<Screen> screenAtFirstByte;
+
+ private:
+  const Console& console_;
+};
+
+// The whole program on the in-memory terminal and a scripted printer.
+class ProgramFixture : public ::testing::Test {
+ protected:
+  ProgramFixture() {
+    terminal.onKey = [this](const Key& key) { keysTyped_.push_back(key); };
+  }
+
+  // Types each line as an answer, then runs the program until it ends; returns its exit status.
+  int run(std::initializer_list<std::string_view> lines,
+          const ContactDetails& contact = testContact) {
+    for (std::string_view line : lines) terminal.typeLine(line);
+    MainMenu menu(console, port, contact);
+    try {
+      menu.run();
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+  }
+  // The screen as the n-th answer (from 0) was being read.
+  const Screen& atAnswer(std::size_t n) {
+    std::size_t answers = 0;
+    bool previousWasEnter = true;
+    for (std::size_t read = 0; read < terminal.screensAtRead.size(); ++read) {
+      if (previousWasEnter && answers++ == n) return terminal.screensAtRead[read];
+      previousWasEnter = read < keysTyped_.size() && keysTyped_[read].kind == Key::Kind::Enter;
+    }
+    ADD_FAILURE() << "no answer " << n << " was read";
+    return console.screen();
+  }
+  const Screen& finalScreen() const { return console.screen(); }
+
+  MemoryTerminal terminal;
+  Console console{terminal};
+  WatchedPrinter printer{console};
+  PrinterPort port{printer, terminal};
+
+ private:
+  std::vector<Key> keysTyped_;
+};
+
+}  // namespace parchmentwardenry::testing
