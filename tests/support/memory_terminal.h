@@ -27,6 +27,10 @@ class MemoryTerminal : public Terminal {
     shown = &screen;
     ++shows;
     if (refuseAtShow && shows == refuseAtShow) throw ConsoleFault("scripted refusal");
+    if (refuseWhen && refuseWhen(screen)) {
+      refuseWhen = nullptr;
+      throw ConsoleFault("scripted refusal");
+    }
   }
   Key readKey() override {
     ++keysRead;
@@ -50,6 +54,7 @@ class MemoryTerminal : public Terminal {
   std::vector<Screen> screensAtRead;  // the screen as each key was awaited
   int shows = 0;
   int refuseAtShow = 0;  // the show() call (from 1) that refuses, 0 for none
+  std::function<bool(const Screen&)> refuseWhen;  // refuses the first screen it is true of
   int keysRead = 0;
   int tones = 0;
   bool graphicsMode = true;

@@ -1,0 +1,264 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace parchmentwardenry::e2e {
+
+struct EmulatorCallbacks {
+  static int setProperty(VTermProp property, VTermValue* value, void* user) {
+    if (property == VTERM_PROP_CURSORVISIBLE)
+      static_cast<PtySession*>(user)->cursorVisible_ = value->boolean != 0;
+    return 1;
+  }
+  // Answers the emulator gives to the program's queries go back to the program.
+  static void reply(const char* bytes, std::size_t length, void* user) {
+    const int master = static_cast<PtySession*>(user)->master_;
+    if (master >= 0 && ::write(master, bytes, length) < 0) {
+      // The program has gone; its answer is not needed.
+    }
+  }
+};
+
+namespace {
+
+constexpr VTermScreenCallbacks screenCallbacks{
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = EmulatorCallbacks::setProperty,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = nullptr,
+    .sb_popline = nullptr,
+};
+
+int colorIndex(const VTermColor& color) {
+  if (!VTERM_COLOR_IS_INDEXED(&color)) return -1;
+  return color.indexed.idx;
+}
+
+void setCloseOnExec(int fd) {
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// In the child: the terminal becomes its controlling terminal and its standard streams.
+[[noreturn]] void runChild(const SessionOptions& options, int slave) {
+  const int terminal = ::fcntl(slave, F_DUPFD, 10);
+  const int input = options.inputFromNull ? ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 10)
+                                          : terminal;
+  ::setsid();
+  ::ioctl(terminal, TIOCSCTTY, 0);
+  ::dup2(terminal, STDOUT_FILENO);
+  ::dup2(terminal, STDERR_FILENO);
+  ::dup2(input, STDIN_FILENO);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP}) ::signal(number, SIG_DFL);
+  if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
+  const char* argv[] = {options.program.c_str(), nullptr};
+  ::execv(options.program.c_str(), const_cast<char* const*>(argv));
+  ::_exit(127);
+}
+
+}  // namespace
+
+PtySession::PtySession(const SessionOptions& options)
+    : rows_(options.rows), columns_(options.columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  int slave = -1;
+  if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  setCloseOnExec(master_);
+  setCloseOnExec(slave);
+  ::tcgetattr(slave, &settingsAtStart_);
+
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, EmulatorCallbacks::reply, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+
+  start(options, slave);
+}
+
+void PtySession::start(const SessionOptions& options, int slave) {
+  child_ = ::fork();
+  if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (child_ == 0) runChild(options, slave);
+  ::close(slave);
+}
+
+PtySession::~PtySession() {
+  if (!ended_) {
+    ::kill(child_, SIGKILL);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+  }
+  if (!closed_) ::close(master_);
+  vterm_free(vterm_);
+}
+
+void PtySession::type(std::string_view keys) {
+  while (!keys.empty() && !closed_) {
+    const ssize_t written = ::write(master_, keys.data(), keys.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw std::runtime_error(std::string("write: ") + std::strerror(errno));
+    keys.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool PtySession::waitUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    pump(0ms);
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pump(10ms);
+  }
+}
+
+std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (!ended_ && ::waitpid(child_, &status, WNOHANG) == child_) {
+      ended_ = true;
+      drain();
+      return status;
+    }
+    if (ended_ || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    if (closed_ || !pump(10ms)) std::this_thread::sleep_for(10ms);
+  }
+}
+
+void PtySession::sendSignal(int number) const {
+  ::kill(child_, number);
+}
+
+void PtySession::hangUp() {
+  ::close(master_);
+  closed_ = true;
+}
+
+bool PtySession::pump(std::chrono::milliseconds wait) {
+  if (closed_) return false;
+  pollfd readable{master_, POLLIN, 0};
+  if (::poll(&readable, 1, static_cast<int>(wait.count())) <= 0) return true;
+  char bytes[4096];
+  const ssize_t count = ::read(master_, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (count <= 0) return false;  // EIO: no one has the terminal open any more
+  output_.append(bytes, static_cast<std::size_t>(count));
+  vterm_input_write(vterm_, bytes, static_cast<std::size_t>(count));
+  return true;
+}
+
+// After the program's end: what it wrote last is still waiting in the terminal.
+void PtySession::drain() {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (pump(50ms) && std::chrono::steady_clock::now() < deadline) {
+  }
+}
+
+DecodedCell PtySession::cell(int row, int column) const {
+  VTermScreenCell found{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &found);
+  DecodedCell cell;
+  cell.character = found.chars[0] == 0 ? U' ' : static_cast<char32_t>(found.chars[0]);
+  cell.foreground = colorIndex(found.fg);
+  cell.background = colorIndex(found.bg);
+  cell.blink = found.attrs.blink != 0;
+  return cell;
+}
+
+std::u32string PtySession::rowText(int row) const {
+  std::u32string text;
+  for (int column = 1; column <= columns_; ++column) text += cell(row, column).character;
+  return text;
+}
+
+CursorPosition PtySession::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+termios PtySession::settingsNow() const {
+  termios settings{};
+  if (::tcgetattr(master_, &settings) != 0)
+    throw std::runtime_error(std::string("tcgetattr: ") + std::strerror(errno));
+  return settings;
+}
+
+std::string PtySession::dump() const {
+  std::string text = "screen (cursor at " + std::to_string(cursor().row) + "," +
+                     std::to_string(cursor().column) + "):\n";
+  for (int row = 1; row <= rows_; ++row) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%2d|", row);
+    text += number + toUtf8(rowText(row)) + "|\n";
+  }
+  return text;
+}
+
+std::string toUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string settingsDifference(const termios& expected, const termios& found) {
+  std::ostringstream out;
+  const auto compare = [&out](const char* name, unsigned long a, unsigned long b) {
+    if (a != b) out << name << ": expected 0x" << std::hex << a << ", found 0x" << b << std::dec
+                    << "; ";
+  };
+  compare("c_iflag", expected.c_iflag, found.c_iflag);
+  compare("c_oflag", expected.c_oflag, found.c_oflag);
+  compare("c_cflag", expected.c_cflag, found.c_cflag);
+  compare("c_lflag", expected.c_lflag, found.c_lflag);
+  compare("input speed", cfgetispeed(&expected), cfgetispeed(&found));
+  compare("output speed", cfgetospeed(&expected), cfgetospeed(&found));
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    const std::string name = "c_cc[" + std::to_string(i) + "]";
+    compare(name.c_str(), expected.c_cc[i], found.c_cc[i]);
+  }
+  return out.str();
+}
+
+}  // namespace parchmentwardenry::e2e
