@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "console/program_end.h"
 #include "platform/signals.h"
@@ -57,10 +58,12 @@ UnixTerminal::UnixTerminal() {
                 const termios raw = keyByKey(original_);
                 tcsetattr(input, TCSANOW, &raw);
               },
-              [this] { tcsetattr(input, TCSADRAIN, &original_); }});
-  setup_.add({[this] { writeAll(autowrapOff); }, [this] { writeAll(autowrapOn); }});
-  setup_.add(
-      {[] {}, [this] { writeAll(std::string(attributesReset) + std::string(cursorShown)); }});
+              [this] {
+                writePending();
+                tcsetattr(input, TCSADRAIN, &original_);
+              }});
+  setup_.add({[this] { pending_ += autowrapOff; }, [this] { pending_ += autowrapOn; }});
+  setup_.add({[] {}, [this] { (pending_ += attributesReset) += cursorShown; }});
 }
 
 UnixTerminal::~UnixTerminal() {
@@ -137,23 +140,28 @@ void UnixTerminal::suspend() {
 }
 
 void UnixTerminal::flush() {
-  std::string out;
-  if (screen_) renderer_.render(*screen_, out);
-  out.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
-  if (!out.empty()) writeAll(out);
+  if (screen_) renderer_.render(*screen_, pending_);
+  pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
+  writePending();
+}
+
+void UnixTerminal::writePending() {
+  const std::string bytes = std::exchange(pending_, {});
+  writeAll(bytes);
 }
 
 // Leaves the last screen on view with the terminal's cursor where the console's stands, or at
 // the start of the next row, so that what the shell writes next follows it.
 void UnixTerminal::leaveScreen() {
-  flush();
   if (screen_) {
-    std::string out = cursorTo(screen_->cursor);
-    if (screen_->cursor.column != 1) out += "\r\n";
-    writeAll(out);
+    renderer_.render(*screen_, pending_);
+    pending_ += cursorTo(screen_->cursor);
+    if (screen_->cursor.column != 1) pending_ += "\r\n";
     renderer_.invalidate();
   }
+  pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
   setup_.undoAll();
+  writePending();
 }
 
 void UnixTerminal::readInput() {

@@ -54,6 +54,7 @@ class UnixTerminal : public Terminal, public Waiter {
   void readInput();
   // Polls `fd` until it is ready, a signal arrives or `deadline` (or the next tone) comes.
   int waitOn(int fd, short events, std::optional<Clock::time_point> deadline, unsigned wakeOn);
+  void writePending();
   void writeAll(std::string_view bytes);
 
   termios original_{};
@@ -62,6 +63,8 @@ class UnixTerminal : public Terminal, public Waiter {
   KeyDecoder decoder_;
   ToneQueue tones_;
   const Screen* screen_ = nullptr;
+  // Output held until the program next waits or ends, to go out in one write.
+  std::string pending_;
   Clock::time_point lastInput_ = Clock::now();
 };
 
