@@ -61,4 +61,9 @@ class Console {
 // runs to its closing quote, any other to the first comma; trailing blanks are kept.
 std::string answerOf(std::string_view typed);
 
+// Whether an answer is exactly the letter, in upper or in lower case. `letter` is upper case.
+inline bool isAnswer(std::string_view answer, char letter) {
+  return answer.size() == 1 && (answer[0] == letter || answer[0] == letter - 'A' + 'a');
+}
+
 }  // namespace parchmentwardenry

@@ -99,14 +99,6 @@ constexpr SheetLine psionicSection[] = {
     {"Minor Disciplines:_____________________________________________"},
 };
 
-// Only the exact one-letter answers choose: "yes", "no" or "y " choose nothing.
-bool isYes(const std::string& answer) {
-  return answer == "Y" || answer == "y";
-}
-bool isNo(const std::string& answer) {
-  return answer == "N" || answer == "n";
-}
-
 std::string ask(Console& console, const CharacterQuestion& question) {
   for (;;) {
     console.setColor(questionColor);
@@ -130,10 +122,10 @@ CharacterTraits askCharacterTraits(Console& console) {
 
 void printCharacterSheet(PrinterPort& printer, const CharacterTraits& traits) {
   printLayout(printer, baseSheet);
-  if (isNo(traits.humanAnswer)) printLayout(printer, racialSection);
-  if (isYes(traits.thiefAnswer)) printLayout(printer, thiefSection);
-  if (isYes(traits.clericAnswer)) printLayout(printer, clericalSection);
-  if (isYes(traits.psionicAnswer)) printLayout(printer, psionicSection);
+  if (isAnswer(traits.humanAnswer, 'N')) printLayout(printer, racialSection);
+  if (isAnswer(traits.thiefAnswer, 'Y')) printLayout(printer, thiefSection);
+  if (isAnswer(traits.clericAnswer, 'Y')) printLayout(printer, clericalSection);
+  if (isAnswer(traits.psionicAnswer, 'Y')) printLayout(printer, psionicSection);
 }
 
 }  // namespace parchmentwardenry

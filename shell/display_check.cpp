@@ -59,7 +59,7 @@ void DisplayCheck::test() {
     console_.endLine();
     console_.writeText(questionText);
     console_.endLine();
-    if (!isYes(console_.readAnswer())) showNotice();
+    if (!isAnswer(console_.readAnswer(), 'Y')) showNotice();
   }
 }
 

@@ -43,20 +43,19 @@ constexpr std::string_view sureText = " Are you Sure";
 
 struct MenuEntry {
   char letter;
-  char lowerLetter;
   std::string_view text;
   std::optional<SheetKind> kind;  // none for the exit entry
 };
 
 // In the order the menu shows them, from row 2.
 constexpr MenuEntry entries[] = {
-    {'A', 'a', "Print one Player's Assets Sheet", SheetKind::Assets},
-    {'C', 'c', "Print one Character Sheet", SheetKind::Character},
-    {'D', 'd', "Print one Dungeon Master's Room Info Sheet", SheetKind::Room},
-    {'M', 'm', "Print one Monster Information Sheet", SheetKind::Monster},
-    {'R', 'r', "Print one Random Encounter Chart", SheetKind::Encounter},
-    {'S', 's', "Print one Spell Book", SheetKind::SpellBook},
-    {'X', 'x', exitText, std::nullopt},
+    {'A', "Print one Player's Assets Sheet", SheetKind::Assets},
+    {'C', "Print one Character Sheet", SheetKind::Character},
+    {'D', "Print one Dungeon Master's Room Info Sheet", SheetKind::Room},
+    {'M', "Print one Monster Information Sheet", SheetKind::Monster},
+    {'R', "Print one Random Encounter Chart", SheetKind::Encounter},
+    {'S', "Print one Spell Book", SheetKind::SpellBook},
+    {'X', exitText, std::nullopt},
 };
 
 // Box-drawing texts in the code page of the screen.
@@ -137,7 +136,7 @@ void MainMenu::chooseAndRun() {
   const std::string answer = console_.readAnswer();
   console_.setColor(betweenColor);
   for (const MenuEntry& entry : entries) {
-    if (!isLetter(answer, entry.letter, entry.lowerLetter)) continue;
+    if (!isAnswer(answer, entry.letter)) continue;
     if (entry.kind) {
       job_.run(*entry.kind);
     } else {
@@ -157,7 +156,7 @@ void MainMenu::askExit() {
   console_.writeText(sureText);
   console_.endLine();
   console_.moveCursor(exitQuestionRow, exitAnswerColumn);
-  if (isYes(console_.readAnswer())) throw ProgramEnd{exit_status::confirmedExit};
+  if (isAnswer(console_.readAnswer(), 'Y')) throw ProgramEnd{exit_status::confirmedExit};
   console_.clearScreen();
 }
 

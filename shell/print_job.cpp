@@ -76,7 +76,7 @@ void PrintJob::run(SheetKind kind) {
   console_.endLine();
   console_.moveCursor(confirmationRow, row.answerColumn);
   console_.setColor(answerColor);
-  if (isYes(console_.readAnswer())) return;
+  if (isAnswer(console_.readAnswer(), 'Y')) return;
 
   const auto print = row.prepare(console_);
   if (row.notice) {

@@ -46,7 +46,7 @@ void PrinterRecoveryScreen::show() {
     showLine("");
     showLine(tryAgainText);
     console_.moveCursor(answerRow, answerColumn);
-    tryAgain = isYes(console_.readAnswer());
+    tryAgain = isAnswer(console_.readAnswer(), 'Y');
   });
   if (!tryAgain) displayCheck_.runFromTest();
 }

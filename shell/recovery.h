@@ -15,12 +15,4 @@ void asRecovery(Console& console, Screen screen) {
   }
 }
 
-// Whether an answer is exactly one of the two forms of a letter.
-inline bool isLetter(const std::string& answer, char upper, char lower) {
-  return answer == std::string(1, upper) || answer == std::string(1, lower);
-}
-inline bool isYes(const std::string& answer) {
-  return isLetter(answer, 'Y', 'y');
-}
-
 }  // namespace parchmentwardenry
