@@ -46,9 +46,14 @@ constexpr VTermScreenCallbacks screenCallbacks{
     .sb_popline = nullptr,
 };
 
-int colorIndex(const VTermColor& color) {
-  if (!VTERM_COLOR_IS_INDEXED(&color)) return -1;
-  return color.indexed.idx;
+// The terminal numbers its colours red, green, yellow, blue, ...; the PC blue, green, cyan,
+// red, ...: the same swap turns either order into the other.
+constexpr int otherHueOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int paletteNumber(const VTermColor& color) {
+  if (!VTERM_COLOR_IS_INDEXED(&color) || color.indexed.idx > 15) return -1;
+  const int index = color.indexed.idx;
+  return (index & 8) | otherHueOrder[index & 7];
 }
 
 void setCloseOnExec(int fd) {
@@ -58,8 +63,8 @@ void setCloseOnExec(int fd) {
 // In the child: the terminal becomes its controlling terminal and its standard streams.
 [[noreturn]] void runChild(const SessionOptions& options, int slave) {
   const int terminal = ::fcntl(slave, F_DUPFD, 10);
-  const int input = options.inputFromNull ? ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 10)
-                                          : terminal;
+  const int input =
+      options.inputFromNull ? ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 10) : terminal;
   ::setsid();
   ::ioctl(terminal, TIOCSCTTY, 0);
   ::dup2(terminal, STDOUT_FILENO);
@@ -184,8 +189,8 @@ DecodedCell PtySession::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &found);
   DecodedCell cell;
   cell.character = found.chars[0] == 0 ? U' ' : static_cast<char32_t>(found.chars[0]);
-  cell.foreground = colorIndex(found.fg);
-  cell.background = colorIndex(found.bg);
+  cell.foreground = paletteNumber(found.fg);
+  cell.background = paletteNumber(found.bg);
   cell.blink = found.attrs.blink != 0;
   return cell;
 }
@@ -213,7 +218,7 @@ std::string PtySession::dump() const {
   std::string text = "screen (cursor at " + std::to_string(cursor().row) + "," +
                      std::to_string(cursor().column) + "):\n";
   for (int row = 1; row <= rows_; ++row) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%2d|", row);
     text += number + toUtf8(rowText(row)) + "|\n";
   }
@@ -245,8 +250,8 @@ std::string toUtf8(std::u32string_view text) {
 std::string settingsDifference(const termios& expected, const termios& found) {
   std::ostringstream out;
   const auto compare = [&out](const char* name, unsigned long a, unsigned long b) {
-    if (a != b) out << name << ": expected 0x" << std::hex << a << ", found 0x" << b << std::dec
-                    << "; ";
+    if (a != b)
+      out << name << ": expected 0x" << std::hex << a << ", found 0x" << b << std::dec << "; ";
   };
   compare("c_iflag", expected.c_iflag, found.c_iflag);
   compare("c_oflag", expected.c_oflag, found.c_oflag);

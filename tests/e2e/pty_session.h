@@ -22,7 +22,8 @@ inline constexpr std::chrono::milliseconds defaultWait = 5s;
 // One character cell as the terminal emulator decoded it.
 struct DecodedCell {
   char32_t character = U' ';
-  int foreground = -1;  // palette index 0-15, -1 when not an indexed colour
+  // The PC palette's numbers 0-15 (blue 1, green 2, cyan 3, red 4, ...); -1 for any other colour.
+  int foreground = -1;
   int background = -1;
   bool blink = false;
 };

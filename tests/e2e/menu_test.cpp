@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/program_test.h"
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+using MenuTest = ProgramTest;
+
+TEST_F(MenuTest, DrawsEveryRowInItsColoursOnBlack) {
+  PtySession& s = start();
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(s.cursorVisible());
+}
+
+// What the terminal shows after the answer, probed by typing one more key: its echo lands at
+// the start of the answer only once the menu has been drawn again.
+ExpectedScreen menuWithTyped(const std::string& typed) {
+  return menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, typed, color::green);
+}
+
+std::string numberedCase(const ::testing::TestParamInfo<std::string>& param) {
+  return "Case" + std::to_string(param.index);
+}
+
+class UnknownAnswerTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnknownAnswerTest, RedrawsTheIdenticalMenuWithoutTheAnswer) {
+  PtySession& s = startAtMenu();
+  const ExpectedScreen first = ExpectedScreen::of(s);
+  const std::string answer = GetParam();
+  s.type(answer);
+  ASSERT_TRUE(
+      waitForScreen(menuWithTyped(answer),
+                    {menuAnswerAt.row, menuAnswerAt.column + static_cast<int>(answer.size())}));
+  s.type("\r");
+  s.type("q");
+  ExpectedScreen probed = first;
+  probed.put(menuAnswerAt.row, menuAnswerAt.column, "q", color::green);
+  EXPECT_TRUE(waitForScreen(probed, {menuAnswerAt.row, menuAnswerAt.column + 1}));
+  s.type("\x7f");
+  EXPECT_TRUE(waitForScreen(first, menuAnswerAt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UnknownAnswerTest,
+                         ::testing::Values("z", "c ", "cc", "Character", ""), numberedCase);
+
+class ConfirmedExitTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ConfirmedExitTest, EndsWithStatusZeroAndGivesTheTerminalBack) {
+  PtySession& s = startAtMenu();
+  s.type("x\r");
+  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  s.type(GetParam() + "\r");
+  EXPECT_TRUE(endsWith(0));
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_TRUE(s.cursorVisible());
+  // The last screen stays on view, the cursor below it for the shell's prompt.
+  EXPECT_TRUE(exitQuestionScreen().put(12, 27, GetParam(), color::brightWhite).shownBy(s));
+  EXPECT_EQ(s.cursor(), (CursorPosition{13, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmedExitTest, ::testing::Values("y", "Y"));
+
+class DeclinedExitTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DeclinedExitTest, BringsTheMenuBack) {
+  PtySession& s = startAtMenu();
+  s.type("x\r");
+  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  s.type(GetParam() + "\r");
+  s.type("q");
+  EXPECT_TRUE(waitForScreen(menuWithTyped("q"), {menuAnswerAt.row, menuAnswerAt.column + 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeclinedExitTest, ::testing::Values("n", "", "yes"),
+                         numberedCase);
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e

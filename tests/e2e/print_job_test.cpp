@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_test.h"
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+const std::string keptContent = "an earlier job's line\r\n";
+
+std::string sheetName(const ::testing::TestParamInfo<SheetJob>& param) {
+  return param.param.name;
+}
+
+std::size_t lineEnds(const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++count;
+  return count;
+}
+
+// Row 1 around the prompt, from the column given, as the answer is about to be typed.
+struct PromptPlace {
+  int column;
+  std::string text;
+};
+PromptPlace promptPlace(char letter) {
+  switch (letter) {
+    case 'c':
+      return {61, "bort?   "};  // covers the question's own "?" at 65
+    case 's':
+      return {59, "t?? "};  // right after the question's "?"
+    case 'd':
+      return {62, "abort ? "};  // one blank between
+    case 'a':
+      return {57, "about     ?  "};  // five blanks between
+    case 'm':
+      return {70, "abort?  "};  // the answer from column 77
+    default:
+      return {66, "bort? "};  // 'r': covers its own "?" at 70
+  }
+}
+
+class ConfirmationTest : public ProgramTest, public ::testing::WithParamInterface<SheetJob> {};
+
+// Lower case aborted with "y", upper case with "Y": the question, then the menu, nothing printed.
+TEST_P(ConfirmationTest, BothLettersAskOnRowOneAndYesAbortsWithoutPrinting) {
+  const SheetJob& job = GetParam();
+  writeFile(printout(), keptContent);
+  PtySession& s = startAtMenu();
+  for (const bool upper : {false, true}) {
+    const auto cased = [upper](char c) {
+      return std::string(1, upper ? static_cast<char>(std::toupper(c)) : c);
+    };
+    SCOPED_TRACE("letter " + cased(job.letter));
+    s.type(cased(job.letter) + "\r");
+    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
+    const PromptPlace place = promptPlace(job.letter);
+    EXPECT_EQ(
+        toUtf8(s.rowText(1).substr(static_cast<std::size_t>(place.column - 1), place.text.size())),
+        place.text);
+    s.type(cased('y') + "\r");
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  }
+  EXPECT_EQ(readFile(printout()), keptContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ConfirmationTest, ::testing::ValuesIn(sheetJobs()), sheetName);
+
+struct PrintCase {
+  std::string name;
+  char letter;
+  std::vector<std::string> traits;  // the character sheet's four answers
+  std::size_t lines;
+  std::size_t bytes;
+};
+
+// Where the character sheet reads its four answers.
+constexpr CursorPosition traitAnswerAt[] = {{2, 28}, {3, 28}, {4, 29}, {5, 31}};
+
+std::vector<PrintCase> printCases() {
+  std::vector<PrintCase> cases;
+  for (const SheetJob& job : sheetJobs()) {
+    if (job.letter != 'c') cases.push_back({job.name, job.letter, {}, job.lines, job.bytes});
+  }
+  cases.push_back({"CharacterBaseOnly", 'c', {"y", "n", "n", "n"}, 29, 1411});
+  cases.push_back({"CharacterAllSections", 'c', {"n", "y", "y", "y"}, 55, 2562});
+  return cases;
+}
+
+void PrintTo(const PrintCase& job, std::ostream* out) {
+  *out << job.name;
+}
+
+class PrintTest : public ProgramTest, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
+  const PrintCase& job = GetParam();
+  writeFile(printout(), keptContent);
+  PtySession& s = startAtMenu();
+  s.type(std::string(1, job.letter) + "\r");
+  ASSERT_TRUE(waitForScreen(confirmationScreen(sheetJob(job.letter)),
+                            {1, sheetJob(job.letter).answerColumn + 2}));
+  s.type("n\r");
+  for (std::size_t i = 0; i < job.traits.size(); ++i) {
+    ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == traitAnswerAt[i]; })) << s.dump();
+    s.type(job.traits[i] + "\r");
+  }
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+
+  const std::string content = readFile(printout());
+  ASSERT_TRUE(content.starts_with(keptContent)) << "the earlier content was not kept";
+  const std::string sheet = content.substr(keptContent.size());
+  EXPECT_EQ(sheet.size(), job.bytes);
+  EXPECT_EQ(lineEnds(sheet), job.lines);
+  EXPECT_TRUE(sheet.ends_with("\r\n"));
+  EXPECT_EQ(sheet.find('\f'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(printCases()),
+                         [](const ::testing::TestParamInfo<PrintCase>& param) {
+                           return param.param.name;
+                         });
+
+using CharacterQuestionsTest = ProgramTest;
+
+TEST_F(CharacterQuestionsTest, AskedOnRowsTwoToFiveAndAgainAfterAnEmptyAnswer) {
+  const char* const questions[] = {"Is your character a human?", "Is your character a thief?",
+                                   "Is your character a cleric?", "Is your character a psionic"};
+  const std::string answers[] = {"n", "y", "y", "y"};
+  PtySession& s = startAtMenu();
+  s.type("c\r");
+  ASSERT_TRUE(waitForScreen(confirmationScreen(sheetJob('c')), {1, 67}));
+  s.type("n\r");
+  ExpectedScreen screen = confirmationScreen(sheetJob('c')).put(1, 67, "n", color::brightWhite);
+  for (int i = 0; i < 4; ++i) {
+    const CursorPosition at = traitAnswerAt[i];
+    screen.put(at.row, 1, questions[i], color::brightWhite);
+    screen.put(at.row, at.column - 2, "? ", color::lightGreen);
+    ASSERT_TRUE(waitForScreen(screen, at)) << "question " << i + 1;
+    if (i == 1) {
+      // An empty answer writes the question again below and reads again at the same place.
+      s.type("\r");
+      ExpectedScreen repeated = screen;
+      repeated.put(at.row + 1, 1, questions[i], color::brightWhite);
+      ASSERT_TRUE(waitForScreen(repeated, at)) << "question 2 asked again";
+    }
+    s.type(answers[i] + "\r");
+    screen.put(at.row, at.column, answers[i], color::lightGreen);
+  }
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_EQ(readFile(printout()).size(), 2562u);
+}
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e

@@ -1,0 +1,158 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/program_test.h"
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrinterFaultTest : public ProgramTest {
+ protected:
+  // Chooses the sheet and declines to abort: the job meets the printer at once.
+  void printSheet(char letter) {
+    const SheetJob& job = sheetJob(letter);
+    session().type(std::string(1, letter) + "\r");
+    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
+    session().type("n\r");
+  }
+  // The recovery screen with its four bells, and "y" back to the menu.
+  void recoverAndReturn(std::size_t bellsSoFar, const Contact& contact = {}) {
+    ASSERT_TRUE(waitForScreen(recoveryScreen(contact), recoveryAnswerAt));
+    ASSERT_TRUE(waitForBells(bellsSoFar + 4));
+    session().type("y\r");
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  }
+  void exitConfirmed() {
+    session().type("x\r");
+    ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+    session().type("y\r");
+    EXPECT_TRUE(endsWith(0));
+  }
+};
+
+// The recovery screen after the answer "n", rows 1-20, then the display check below it.
+ExpectedScreen displayCheckBelowRecovery() {
+  ExpectedScreen screen = recoveryScreen();
+  screen.put(20, 12, "n", color::white);
+  screen.put(21, 1, U"███", color::red, true);
+  screen.put(23, 1, "Did your screen just display a flashing box?", color::white);
+  screen.put(24, 1, "? ", color::white);
+  return screen;
+}
+
+// After the answer "n" to the check: the notice has scrolled rows 1-24 up thirteen times.
+ExpectedScreen noticeAfterScrolling() {
+  const Contact contact;
+  const std::u32string last =
+      U"The charge is for a diskette (5¼ inch ONLY please), and the time it takes to "
+      U"restructure the program.";
+  ExpectedScreen screen;
+  screen.put(1, 1, contact.name, color::white);
+  screen.put(2, 1, contact.street, color::white);
+  screen.put(3, 1, contact.city, color::white);
+  screen.put(4, 1, contact.postalCode, color::white);
+  screen.put(5, 1, "ATTN: Pward Problem", color::white);
+  screen.put(7, 1, "Try again? n", color::white);
+  screen.put(8, 1, U"███", color::red, true);
+  screen.put(10, 1, "Did your screen just display a flashing box?", color::white);
+  screen.put(11, 1, "? n", color::white);
+  screen.put(12, 1, "This program was designed for at least CGA color ability", color::white);
+  screen.put(13, 1, "For a Non-Color version, please send $10 dollars to:", color::white);
+  screen.put(14, 1, contact.name, color::white);
+  screen.put(15, 1, contact.street, color::white);
+  screen.put(16, 1, contact.city, color::white);
+  screen.put(17, 1, contact.postalCode, color::white);
+  screen.put(18, 1, "ATTN:Pward Non-Color", color::white);
+  screen.put(22, 1, last.substr(0, 80), color::white);
+  screen.put(23, 1, last.substr(80), color::white);
+  return screen;
+}
+
+TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayCheck) {
+  fs::create_symlink("/dev/full", printout());
+  PtySession& s = startAtMenu();
+  printSheet('a');
+  recoverAndReturn(0);
+  EXPECT_EQ(bells(), 4u);
+  printSheet('m');
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt)) << "second fault";
+  ASSERT_TRUE(waitForBells(8));
+  s.type("n\r");
+  ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
+  s.type("n\r");
+  EXPECT_TRUE(endsWith(0));
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_TRUE(noticeAfterScrolling().shownBy(s));
+  EXPECT_EQ(s.cursor(), (CursorPosition{24, 1}));
+  EXPECT_EQ(bells(), 8u);
+}
+
+TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {
+  ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
+  startAtMenu();
+  printSheet('s');
+  recoverAndReturn(0);
+  exitConfirmed();
+  EXPECT_EQ(bells(), 4u);
+}
+
+// A reader that takes nothing: the destination accepts what fits in the pipe, then times out.
+TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
+  ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
+  const int reader = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  PtySession& s = startAtMenu(SHORT_TIMEOUT_PROGRAM_PATH);
+  printSheet('d');
+  // The room sheet's notice stands while the printer is stuck.
+  ExpectedScreen printing = confirmationScreen(sheetJob('d'));
+  printing.put(1, 70, "n", color::brightWhite);
+  printing.put(2, 1, "Printing... Please Wait.", color::green);
+  EXPECT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << printing.shownBy(s);
+  EXPECT_FALSE(s.cursorVisible()) << "the cursor shows only while an answer is read";
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+
+  std::string received;
+  char bytes[4096];
+  for (ssize_t count; (count = ::read(reader, bytes, sizeof bytes)) > 0;)
+    received.append(bytes, static_cast<std::size_t>(count));
+  ::close(reader);
+  // The next job opens the destination afresh: now a file, which gets the whole sheet.
+  fs::remove(printout());
+  writeFile(printout(), "");
+  ASSERT_TRUE(waitForBells(4));
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  printSheet('d');
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  const std::string sheet = readFile(printout());
+  ASSERT_EQ(sheet.size(), sheetJob('d').bytes);
+
+  EXPECT_FALSE(received.empty());
+  EXPECT_LT(received.size(), sheet.size());
+  EXPECT_EQ(received, sheet.substr(0, received.size()));
+  exitConfirmed();
+}
+
+TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
+  Contact contact;
+  contact.dataPhone = "+1 555 0199 ext 44710, 2400 baud.";
+  ASSERT_EQ(("(DATA) " + contact.dataPhone + ". and Leave a message to " + contact.name).size(),
+            79u);
+  fs::create_symlink("/dev/full", printout());
+  startAtMenu(LONG_CONTACT_PROGRAM_PATH);
+  printSheet('r');
+  recoverAndReturn(0, contact);
+  exitConfirmed();
+}
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e

@@ -1,0 +1,113 @@
+#include "tests/e2e/program_screens.h"
+
+#include <stdexcept>
+
+namespace parchmentwardenry::e2e {
+
+namespace {
+
+struct MenuRow {
+  std::string_view label;
+  std::string_view text;
+};
+constexpr MenuRow menuRows[] = {
+    {"A:", "Print one Player's Assets Sheet"},
+    {"C:", "Print one Character Sheet"},
+    {"D:", "Print one Dungeon Master's Room Info Sheet"},
+    {"M:", "Print one Monster Information Sheet"},
+    {"R:", "Print one Random Encounter Chart"},
+    {"S:", "Print one Spell Book"},
+    {"X:", "Exit to DOS"},
+};
+
+std::u32string repeated(char32_t c, std::size_t count) {
+  return std::u32string(count, c);
+}
+
+}  // namespace
+
+ExpectedScreen menuScreen() {
+  ExpectedScreen screen;
+  const std::u32string top =
+      U"┌" + repeated(U'─', 26) + U"[ Parchmentwardenry ]" + repeated(U'─', 30) + U"┐";
+  screen.put(1, 1, top, color::lightCyan);
+  screen.put(1, 30, "Parchmentwardenry", color::yellow);
+  int row = 2;
+  for (const MenuRow& entry : menuRows) {
+    screen.put(row, 1, U"│", color::lightCyan);
+    screen.put(row, 4, entry.label, color::lightRed);
+    screen.put(row, 7, entry.text, color::brightWhite);
+    screen.put(row, 79, U"│", color::lightCyan);
+    ++row;
+  }
+  screen.put(9, 1, U"└" + repeated(U'─', 77) + U"┘", color::lightCyan);
+  screen.put(11, 1, "Enter Letter of your choice ", color::blue);
+  screen.put(11, 29, "? ", color::green);
+  return screen;
+}
+
+ExpectedScreen exitQuestionScreen() {
+  ExpectedScreen screen = menuScreen();
+  screen.put(11, 31, "x", color::green);
+  screen.put(12, 1, "Exit to DOS", color::lightRed, true);
+  screen.put(12, 12, " Are you Sure", color::brightWhite);
+  screen.put(12, 25, "? ", color::brightWhite);
+  return screen;
+}
+
+void PrintTo(const SheetJob& job, std::ostream* out) {
+  *out << job.name;
+}
+
+const std::vector<SheetJob>& sheetJobs() {
+  static const std::vector<SheetJob> jobs = {
+      {"Assets", 'a', "One Assets sheet is about to be printed. Do you wish to about", 67, 60,
+       4443},
+      {"Character", 'c', "One character sheet is about to be printed. Do you wish to abort?", 65,
+       29, 1411},
+      {"Room", 'd', "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68, 58,
+       4120},
+      {"Monster", 'm', "One Monster Information sheet is about to be printed. Do you wish to abort",
+       75, 57, 4464},
+      {"Encounter", 'r', "One random monster chart is about to be printed. Do you wish to abort?",
+       70, 54, 4211},
+      {"SpellBook", 's', "One Spell Book is about to be printed. Do you wish to abort?", 61, 47,
+       2743},
+  };
+  return jobs;
+}
+
+const SheetJob& sheetJob(char letter) {
+  for (const SheetJob& job : sheetJobs()) {
+    if (job.letter == letter) return job;
+  }
+  throw std::invalid_argument("no sheet has the letter " + std::string(1, letter));
+}
+
+ExpectedScreen confirmationScreen(const SheetJob& job) {
+  ExpectedScreen screen;
+  screen.put(1, 1, job.confirmation, color::lightCyan);
+  screen.put(1, job.answerColumn, "? ", color::brightWhite);
+  return screen;
+}
+
+ExpectedScreen recoveryScreen(const Contact& contact) {
+  const std::string message =
+      "An untraped error has occured, please check your printer for problems such as no paper, "
+      "being offline, etc. If you still have problems, Call:";
+  ExpectedScreen screen;
+  screen.put(6, 1, message.substr(0, 80), color::white);
+  screen.put(7, 1, message.substr(80), color::white);
+  screen.put(9, 1, "(DATA) " + contact.dataPhone + ". and Leave a message to " + contact.name,
+             color::white);
+  screen.put(12, 1, "If you do not have a modem, please drop a letter to:", color::white);
+  screen.put(14, 1, contact.name, color::white);
+  screen.put(15, 1, contact.street, color::white);
+  screen.put(16, 1, contact.city, color::white);
+  screen.put(17, 1, contact.postalCode, color::white);
+  screen.put(18, 1, "ATTN: Pward Problem", color::white);
+  screen.put(20, 1, "Try again? ", color::white);
+  return screen;
+}
+
+}  // namespace parchmentwardenry::e2e
