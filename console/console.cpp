@@ -79,34 +79,38 @@ void Console::endLine() {
 std::string Console::readAnswer() {
   writeText(answerPrompt);
   std::string typed;
-  std::vector<CursorPosition> echoed;
-  echoed_ = &echoed;
+  echoed_.clear();
   screen_.cursorVisible = true;
   shown();
-  for (;;) {
-    const Key key = terminal_.readKey();
-    if (key.kind == Key::Kind::Enter) break;
-    if (key.kind == Key::Kind::Backspace || key.kind == Key::Kind::LeftArrow) {
-      if (!typed.empty()) {
-        typed.pop_back();
-        erase(echoed);
-      }
-    } else if (key.kind == Key::Kind::Escape) {
-      while (!typed.empty()) {
-        typed.pop_back();
-        erase(echoed);
-      }
-    } else if (typed.size() < maxAnswerLength) {
-      typed.push_back(static_cast<char>(key.character));
-      echoed.push_back(screen_.cursor);
-      put(key.character);
-    }
+  for (Key key = terminal_.readKey(); key.kind != Key::Kind::Enter; key = terminal_.readKey()) {
+    type(key, typed);
     shown();
   }
-  echoed_ = nullptr;
+  echoed_.clear();
   screen_.cursorVisible = false;
   endLine();
   return answerOf(typed);
+}
+
+void Console::type(const Key& key, std::string& typed) {
+  switch (key.kind) {
+    case Key::Kind::Backspace:
+    case Key::Kind::LeftArrow:
+      if (!typed.empty()) eraseLast(typed);
+      break;
+    case Key::Kind::Escape:
+      while (!typed.empty()) eraseLast(typed);
+      break;
+    case Key::Kind::Character:
+      if (typed.size() < maxAnswerLength) {
+        typed.push_back(static_cast<char>(key.character));
+        echoed_.push_back(screen_.cursor);
+        put(key.character);
+      }
+      break;
+    case Key::Kind::Enter:
+      break;
+  }
 }
 
 void Console::setTextMode() {
@@ -136,9 +140,13 @@ void Console::checkBreak() {
   if (terminal_.pressed()) throw ProgramEnd{exit_status::breakKey};
 }
 
+Cell Console::cellOf(std::uint8_t character) const {
+  return {character, static_cast<std::uint8_t>(foreground_),
+          static_cast<std::uint8_t>(background_)};
+}
+
 void Console::put(std::uint8_t character) {
-  screen_.at(screen_.cursor.row, screen_.cursor.column) = {
-      character, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  screen_.at(screen_.cursor.row, screen_.cursor.column) = cellOf(character);
   advance();
 }
 
@@ -162,17 +170,14 @@ void Console::scroll() {
   std::copy(screen_.cells.begin() + 1, screen_.cells.begin() + scrollingRows,
             screen_.cells.begin());
   blankRow(scrollingRows);
-  if (echoed_) {
-    for (CursorPosition& position : *echoed_) {
-      if (position.row <= scrollingRows) --position.row;
-    }
+  for (CursorPosition& position : echoed_) {
+    if (position.row <= scrollingRows) --position.row;
   }
 }
 
 void Console::blankRow(int row) {
   for (int column = 1; column <= screenColumns; ++column) {
-    screen_.at(row, column) = {' ', static_cast<std::uint8_t>(foreground_),
-                               static_cast<std::uint8_t>(background_)};
+    screen_.at(row, column) = cellOf(' ');
   }
 }
 
@@ -184,13 +189,14 @@ void Console::switchMode(DisplayMode mode) {
   clearScreen();
 }
 
-// Takes the last echoed character off the screen; the cursor goes back to where it stood.
-void Console::erase(std::vector<CursorPosition>& echoed) {
-  const CursorPosition position = echoed.back();
-  echoed.pop_back();
+// Takes the last typed character off the line and the screen; the cursor goes back to where it
+// stood.
+void Console::eraseLast(std::string& typed) {
+  typed.pop_back();
+  const CursorPosition position = echoed_.back();
+  echoed_.pop_back();
   if (position.row < 1) return;  // scrolled off the top
-  screen_.at(position.row, position.column) = {' ', static_cast<std::uint8_t>(foreground_),
-                                               static_cast<std::uint8_t>(background_)};
+  screen_.at(position.row, position.column) = cellOf(' ');
   screen_.cursor = position;
 }
 

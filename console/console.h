@@ -45,7 +45,9 @@ class Console {
   void scroll();
   void blankRow(int row);
   void switchMode(DisplayMode mode);
-  void erase(std::vector<CursorPosition>& echoed);
+  void type(const Key& key, std::string& typed);
+  void eraseLast(std::string& typed);
+  Cell cellOf(std::uint8_t character) const;
   void shown();
 
   Terminal& terminal_;
@@ -54,7 +56,7 @@ class Console {
   int background_ = 0;
   // Where each character of the answer being typed was echoed (kept in step when the screen
   // scrolls).
-  std::vector<CursorPosition>* echoed_ = nullptr;
+  std::vector<CursorPosition> echoed_;
 };
 
 // The answer that a line input gives for a typed line: leading blanks skipped; a quoted answer

@@ -15,7 +15,12 @@ constexpr char lineFeed = 10;
 // The bytes of one printLine call, with the column the printer stands at after each of them.
 class LineBytes {
  public:
-  explicit LineBytes(int column) : column_(column) {}
+  LineBytes(int column, std::size_t textLength) : column_(column) {
+    // The text, its line end, and room for the line ends the width may add.
+    const std::size_t most = textLength + 2 * (textLength / PrinterPort::width + 2);
+    bytes_.reserve(most);
+    columns_.reserve(most);
+  }
 
   void text(char byte) {
     add(byte, column_ + 1);
@@ -55,7 +60,7 @@ PrinterFault::Kind faultOf(std::uint8_t status) {
 
 void PrinterPort::printLine(std::string_view text) {
   if (breakKey_.pressed()) throw ProgramEnd{exit_status::breakKey};
-  LineBytes line(column_);
+  LineBytes line(column_, text.size());
   if (column_ + static_cast<int>(text.size()) > width && text.size() <= width) line.lineEnd();
   for (char byte : text) line.text(byte);
   line.lineEnd();
