@@ -8,11 +8,17 @@ namespace parchmentwardenry::e2e {
 
 PtySession& ProgramTest::start(const std::string& program, int rows, int columns,
                                bool inputFromNull) {
-  session_.emplace(SessionOptions{.program = program,
-                                  .workingDirectory = directory_.path(),
-                                  .rows = rows,
-                                  .columns = columns,
-                                  .inputFromNull = inputFromNull});
+  SessionOptions options;
+  options.program = program;
+  options.rows = rows;
+  options.columns = columns;
+  options.inputFromNull = inputFromNull;
+  return start(options);
+}
+
+PtySession& ProgramTest::start(SessionOptions options) {
+  options.workingDirectory = directory_.path();
+  session_.emplace(options);
   return *session_;
 }
 

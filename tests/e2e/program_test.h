@@ -19,9 +19,12 @@ class ProgramTest : public ::testing::Test {
  protected:
   PtySession& start(const std::string& program = PROGRAM_PATH, int rows = screenRows,
                     int columns = screenColumns, bool inputFromNull = false);
+  // Starts a run as the options say, in the test's own directory.
+  PtySession& start(SessionOptions options);
   // Starts the program and waits for its menu.
   PtySession& startAtMenu(const std::string& program = PROGRAM_PATH);
   PtySession& session() { return *session_; }
+  const std::filesystem::path& directory() const { return directory_.path(); }
   std::filesystem::path printout() const { return directory_.path() / "printout.txt"; }
 
   // Waits until the terminal shows the screen with the cursor at the place given.

@@ -12,16 +12,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace parchmentwardenry::e2e {
 
 struct EmulatorCallbacks {
   static int setProperty(VTermProp property, VTermValue* value, void* user) {
-    if (property == VTERM_PROP_CURSORVISIBLE)
-      static_cast<PtySession*>(user)->cursorVisible_ = value->boolean != 0;
+    PtySession& session = *static_cast<PtySession*>(user);
+    if (property == VTERM_PROP_CURSORVISIBLE) session.cursorVisible_ = value->boolean != 0;
+    if (property == VTERM_PROP_ALTSCREEN && value->boolean) session.alternateScreenSeen_ = true;
+    if (property == VTERM_PROP_TITLE || property == VTERM_PROP_ICONNAME) session.titleSeen_ = true;
     return 1;
   }
   // Answers the emulator gives to the program's queries go back to the program.
@@ -60,8 +64,46 @@ void setCloseOnExec(int fd) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+[[noreturn]] void execProgram(const SessionOptions& options) {
+  std::vector<const char*> argv;
+  for (const std::string& word : options.wrapper) argv.push_back(word.c_str());
+  argv.push_back(options.program.c_str());
+  argv.push_back(nullptr);
+  ::execv(argv.front(), const_cast<char* const*>(argv.data()));
+  ::_exit(127);
+}
+
+// Under job control the child stays on as the session's shell: it starts the program in a
+// process group of its own in the foreground, reports its pid, and ends as the program ended.
+[[noreturn]] void runJob(const SessionOptions& options, int terminal, int report) {
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::close(report);
+    ::setpgid(0, 0);
+    // A process group outside the foreground may take the terminal only with SIGTTOU ignored.
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(terminal, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    ::close(terminal);
+    execProgram(options);
+  }
+  if (job > 0) ::setpgid(job, job);  // fails harmlessly once the program runs
+  if (::write(report, &job, sizeof job) != sizeof job) ::_exit(127);
+  ::close(report);
+  // The terminal's keys and its hang-up are for the program, not for the shell.
+  for (int number : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTTIN, SIGTTOU}) ::signal(number, SIG_IGN);
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) ::_exit(127);
+  }
+  if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+  ::signal(WTERMSIG(status), SIG_DFL);
+  ::raise(WTERMSIG(status));
+  ::_exit(128 + WTERMSIG(status));
+}
+
 // In the child: the terminal becomes its controlling terminal and its standard streams.
-[[noreturn]] void runChild(const SessionOptions& options, int slave) {
+[[noreturn]] void runChild(const SessionOptions& options, int slave, int report) {
   const int terminal = ::fcntl(slave, F_DUPFD, 10);
   const int input =
       options.inputFromNull ? ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 10) : terminal;
@@ -75,9 +117,8 @@ void setCloseOnExec(int fd) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP}) ::signal(number, SIG_DFL);
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
-  const char* argv[] = {options.program.c_str(), nullptr};
-  ::execv(options.program.c_str(), const_cast<char* const*>(argv));
-  ::_exit(127);
+  if (options.jobControl) runJob(options, terminal, report);
+  execProgram(options);
 }
 
 }  // namespace
@@ -99,20 +140,40 @@ PtySession::PtySession(const SessionOptions& options)
   vterm_output_set_callback(vterm_, EmulatorCallbacks::reply, this);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
+  // As in a real terminal; without it the emulator would not report the switch.
+  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
   start(options, slave);
 }
 
 void PtySession::start(const SessionOptions& options, int slave) {
+  int report[2] = {-1, -1};
+  if (options.jobControl && ::pipe2(report, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (child_ == 0) runChild(options, slave);
+  if (child_ == 0) {
+    if (report[0] >= 0) ::close(report[0]);
+    runChild(options, slave, report[1]);
+  }
   ::close(slave);
+  program_ = child_;
+  if (!options.jobControl) return;
+  ::close(report[1]);
+  pid_t job = -1;
+  ssize_t count = -1;
+  do {
+    count = ::read(report[0], &job, sizeof job);
+  } while (count < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (count != sizeof job || job <= 0) throw std::runtime_error("the job did not start");
+  program_ = job;
 }
 
 PtySession::~PtySession() {
   if (!ended_) {
+    ::kill(program_, SIGKILL);
     ::kill(child_, SIGKILL);
     int status = 0;
     ::waitpid(child_, &status, 0);
@@ -145,9 +206,9 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int status = 0;
-    if (!ended_ && ::waitpid(child_, &status, WNOHANG) == child_) {
-      ended_ = true;
-      drain();
+    struct rusage usage {};
+    if (!ended_ && ::wait4(child_, &status, WNOHANG, &usage) == child_) {
+      reap(usage);
       return status;
     }
     if (ended_ || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
@@ -155,13 +216,64 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   }
 }
 
+void PtySession::reap(const struct rusage& usage) {
+  ended_ = true;
+  const auto time = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  // Includes the program under job control: the shell above it has reaped it.
+  cpuTime_ = time(usage.ru_utime) + time(usage.ru_stime);
+  drain();
+}
+
 void PtySession::sendSignal(int number) const {
-  ::kill(child_, number);
+  ::kill(program_, number);
 }
 
 void PtySession::hangUp() {
   ::close(master_);
   closed_ = true;
+}
+
+void PtySession::resize(int rows, int columns) {
+  // What the program wrote for the old size is decoded at the old size.
+  pollfd readable{master_, POLLIN, 0};
+  while (!closed_ && ::poll(&readable, 1, 0) > 0 && pump(0ms)) {
+  }
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows_, columns_);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  if (::ioctl(master_, TIOCSWINSZ, &size) != 0)
+    throw std::runtime_error(std::string("TIOCSWINSZ: ") + std::strerror(errno));
+}
+
+void PtySession::writeToTerminal(std::string_view bytes) const {
+  char name[128];
+  if (::ptsname_r(master_, name, sizeof name) != 0)
+    throw std::runtime_error(std::string("ptsname: ") + std::strerror(errno));
+  const int terminal = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0)
+    throw std::runtime_error(std::string("open ") + name + ": " + std::strerror(errno));
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(terminal, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  ::close(terminal);
+}
+
+std::optional<char> PtySession::programState() const {
+  std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  // The state follows the command name, which is in parentheses and may hold anything.
+  const std::size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= text.size()) return std::nullopt;
+  return text[nameEnd + 2];
 }
 
 bool PtySession::pump(std::chrono::milliseconds wait) {

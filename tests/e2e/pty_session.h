@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -40,6 +42,13 @@ struct SessionOptions {
   int rows = 25;
   int columns = 80;
   bool inputFromNull = false;  // standard input from /dev/null instead of the terminal
+  // A command the program runs under, its arguments before the program's path (a memory
+  // checker, say); empty to run the program itself.
+  std::vector<std::string> wrapper;
+  // The program runs as a job of a small shell that leads the terminal's session, as under a
+  // login shell, so that the suspend key really stops it. Without this the program leads the
+  // session itself and its process group is orphaned: the system discards the stop.
+  bool jobControl = false;
 };
 
 // The program running in a pseudo-terminal whose output feeds a real terminal emulator.
@@ -58,9 +67,25 @@ class PtySession {
                  std::chrono::milliseconds timeout = defaultWait);
   // Reads output until the program ends; its wait status, or nothing when it is still running.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = defaultWait);
+  // Signals the program itself (not the shell above it under job control).
   void sendSignal(int number) const;
   // Closes the terminal's master side: the terminal hangs up.
   void hangUp();
+  // Changes the terminal's size as a terminal window does: the emulator takes the new size and
+  // the system signals the program.
+  void resize(int rows, int columns);
+  // Writes to the terminal as another program sharing it would, a shell say: the bytes go through
+  // the terminal's output settings as they are at that moment and then to the emulator.
+  void writeToTerminal(std::string_view bytes) const;
+
+  pid_t programPid() const { return program_; }
+  // The program's state letter from /proc (R, S, T, Z, ...); nothing once it has been reaped.
+  std::optional<char> programState() const;
+  // User and system time the program used, once waitExit has seen it end.
+  std::optional<std::chrono::microseconds> cpuTime() const { return cpuTime_; }
+  // Whether the program ever switched the terminal to its alternate screen, or set its title.
+  bool alternateScreenSeen() const { return alternateScreenSeen_; }
+  bool titleSeen() const { return titleSeen_; }
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -77,6 +102,7 @@ class PtySession {
 
  private:
   void start(const SessionOptions& options, int slave);
+  void reap(const struct rusage& usage);
   // Reads what is there within the wait; false once the terminal has no writer left.
   bool pump(std::chrono::milliseconds wait);
   void drain();
@@ -86,11 +112,15 @@ class PtySession {
   int columns_;
   int master_ = -1;
   pid_t child_ = -1;
+  pid_t program_ = -1;  // the child itself, or under job control the job the child started
   bool ended_ = false;
   bool closed_ = false;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
+  bool alternateScreenSeen_ = false;
+  bool titleSeen_ = false;
+  std::optional<std::chrono::microseconds> cpuTime_;
   std::string output_;
   termios settingsAtStart_{};
 };

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/program_test.h"
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path valgrind = "/usr/bin/valgrind";
+// The status valgrind ends with instead of the program's own on any error or definite leak.
+constexpr int valgrindFound = 99;
+// Valgrind runs the program some fifty times slower.
+constexpr auto slowly = 30s;
+
+class ValgrindTest : public ProgramTest {
+ protected:
+  void printSheet(char letter) {
+    const SheetJob& job = sheetJob(letter);
+    session().type(std::string(1, letter) + "\r");
+    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}, slowly));
+    session().type("n\r");
+  }
+  fs::path log() const { return directory() / "valgrind.log"; }
+};
+
+TEST_F(ValgrindTest, MenuSheetFaultAndExitShowNoErrorAndNoDefiniteLeak) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "built with AddressSanitizer, which cannot run under valgrind";
+#endif
+  if (!fs::exists(valgrind)) GTEST_SKIP() << valgrind << " is not installed";
+  writeFile(printout(), "");
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  // Its report goes to a file: on the terminal it would be mixed into the screen.
+  options.wrapper = {valgrind.string(), "--error-exitcode=" + std::to_string(valgrindFound),
+                     "--leak-check=full", "--errors-for-leak-kinds=definite",
+                     "--log-file=" + log().string()};
+  PtySession& s = start(options);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, slowly)) << readFile(log());
+
+  // An unknown answer, then one sheet to the file.
+  s.type("q\r");
+  printSheet('a');
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, slowly));
+  EXPECT_EQ(readFile(printout()).size(), sheetJob('a').bytes);
+
+  // A fault: the recovery screen, its bells, and back to the menu.
+  fs::remove(printout());
+  fs::create_symlink("/dev/full", printout());
+  printSheet('m');
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, slowly));
+  ASSERT_TRUE(s.waitUntil([&] { return bells() >= 4; }, slowly));
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, slowly));
+
+  s.type("x\r");
+  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}, slowly));
+  s.type("y\r");
+  EXPECT_TRUE(endsWith(0, slowly)) << readFile(log());
+  EXPECT_NE(readFile(log()).find("ERROR SUMMARY: 0 errors"), std::string::npos) << readFile(log());
+  EXPECT_TRUE(settingsRestored());
+}
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e
