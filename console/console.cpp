@@ -79,15 +79,23 @@ void Console::endLine() {
 std::string Console::readAnswer() {
   writeText(answerPrompt);
   std::string typed;
-  echoed_.clear();
-  screen_.cursorVisible = true;
-  shown();
-  for (Key key = terminal_.readKey(); key.kind != Key::Kind::Enter; key = terminal_.readKey()) {
-    type(key, typed);
+  {
+    // The cursor shows only while the answer is read, however reading ends.
+    struct Reading {
+      Screen& screen;
+      std::vector<CursorPosition>& echoed;
+      ~Reading() {
+        screen.cursorVisible = false;
+        echoed.clear();
+      }
+    } reading{screen_, echoed_};
+    screen_.cursorVisible = true;
     shown();
+    for (Key key = terminal_.readKey(); key.kind != Key::Kind::Enter; key = terminal_.readKey()) {
+      type(key, typed);
+      shown();
+    }
   }
-  echoed_.clear();
-  screen_.cursorVisible = false;
   endLine();
   return answerOf(typed);
 }

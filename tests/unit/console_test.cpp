@@ -202,6 +202,15 @@ TEST_F(ConsoleTest, BackspaceReachesBackOverAWrappedEcho) {
   EXPECT_EQ(rowText(screen(), 6, 1, 2), "z ");
 }
 
+TEST_F(ConsoleTest, ARefusalWhileAnAnswerIsTypedLeavesTheCursorHidden) {
+  terminal.typeLine("ab");
+  terminal.refuseWhen = [](const Screen& shown) { return shown.at(1, 3).character == 'a'; };
+  EXPECT_THROW(console.readAnswer(), ConsoleFault);
+  EXPECT_FALSE(screen().cursorVisible);
+  console.clearScreen();
+  EXPECT_FALSE(terminal.shown->cursorVisible);
+}
+
 TEST_F(ConsoleTest, CharactersBeyond255AreIgnored) {
   const std::string typed(300, 'q');
   EXPECT_EQ(answerTo(typed), std::string(255, 'q'));
