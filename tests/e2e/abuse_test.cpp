@@ -438,12 +438,7 @@ TEST_P(AbuseTest, RandomKeysNeitherBreakItNorReachTheScreenUnfiltered) {
     s.type("n\r");
   }
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  s.type("x\r");
-  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type("y\r");
-  EXPECT_TRUE(endsWith(0));
-  EXPECT_TRUE(settingsRestored());
-  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_TRUE(exitsFromMenu());
 
   // What reached the terminal: well-formed UTF-8, no bell or other control byte but the ones
   // the screen is drawn with, no control string, no alternate screen.

@@ -29,12 +29,6 @@ class PrinterFaultTest : public ProgramTest {
     session().type("y\r");
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   }
-  void exitConfirmed() {
-    session().type("x\r");
-    ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-    session().type("y\r");
-    EXPECT_TRUE(endsWith(0));
-  }
 };
 
 // The recovery screen after the answer "n", rows 1-20, then the display check below it.
@@ -100,7 +94,7 @@ TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {
   startAtMenu();
   printSheet('s');
   recoverAndReturn(0);
-  exitConfirmed();
+  EXPECT_TRUE(exitsFromMenu());
   EXPECT_EQ(bells(), 4u);
 }
 
@@ -139,7 +133,7 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
   EXPECT_FALSE(received.empty());
   EXPECT_LT(received.size(), sheet.size());
   EXPECT_EQ(received, sheet.substr(0, received.size()));
-  exitConfirmed();
+  EXPECT_TRUE(exitsFromMenu());
 }
 
 TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
@@ -151,7 +145,7 @@ TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
   startAtMenu(LONG_CONTACT_PROGRAM_PATH);
   printSheet('r');
   recoverAndReturn(0, contact);
-  exitConfirmed();
+  EXPECT_TRUE(exitsFromMenu());
 }
 
 }  // namespace

@@ -75,4 +75,15 @@ std::size_t ProgramTest::bells() const {
   return ::testing::AssertionFailure() << "terminal settings not given back: " << difference;
 }
 
+::testing::AssertionResult ProgramTest::exitsFromMenu(std::chrono::milliseconds timeout) {
+  session_->type("x\r");
+  if (auto shown = waitForScreen(exitQuestionScreen(), {12, 27}, timeout); !shown) return shown;
+  session_->type("y\r");
+  if (auto ended = endsWith(0, timeout); !ended) return ended;
+  if (auto restored = settingsRestored(); !restored) return restored;
+  if (!session_->cursorVisible())
+    return ::testing::AssertionFailure() << "the cursor was left hidden";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace parchmentwardenry::e2e

@@ -34,6 +34,8 @@ class ProgramTest : public ::testing::Test {
   // Waits for the program's end and checks that it exited with the status given.
   ::testing::AssertionResult endsWith(int status, std::chrono::milliseconds timeout = defaultWait);
   ::testing::AssertionResult settingsRestored();
+  // From the menu: X and "y" end the program with status 0, the terminal given back.
+  ::testing::AssertionResult exitsFromMenu(std::chrono::milliseconds timeout = defaultWait);
   std::size_t bells() const;
 
  private:

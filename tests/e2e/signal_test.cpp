@@ -226,11 +226,7 @@ TEST_F(ResizeTest, ShrinkingBelowTheScreenAndGrowingBackRepaintsTheMenuExactly) 
   ASSERT_TRUE(waitForScreen(menuWithTyped("q"), {11, 32}));
   s.type("\x7f");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  s.type("x\r");
-  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type("y\r");
-  EXPECT_TRUE(endsWith(0));
-  EXPECT_TRUE(settingsRestored());
+  EXPECT_TRUE(exitsFromMenu());
 }
 
 // --- The suspend key ---
@@ -278,12 +274,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackWhileStoppedAndRepaintsOnContinue) {
   ASSERT_TRUE(waitForScreen(menuWithTyped("q"), {11, 32}));
   s.type("\x7f");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  s.type("x\r");
-  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type("y\r");
-  EXPECT_TRUE(endsWith(0));
-  EXPECT_TRUE(settingsRestored());
-  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_TRUE(exitsFromMenu());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SuspendTest, ::testing::Bool(),

@@ -9,11 +9,14 @@
 
 #include "console/console.h"
 #include "console/printer_port.h"
+#include "tests/support/clean_print.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/scripted_printer.h"
 
 namespace parchmentwardenry {
 namespace {
+
+using testing::linesOf;
 
 constexpr std::string_view racial = "Racial Abilities:";
 constexpr std::string_view thief = "Thief Abilities:";
@@ -23,20 +26,7 @@ constexpr std::size_t baseLines = 29;
 constexpr std::size_t baseBytes = 1411;
 
 std::string printedFor(const CharacterTraits& traits) {
-  testing::ScriptedPrinter printer;
-  testing::ScriptedBreakKey breakKey;
-  PrinterPort port(printer, breakKey);
-  printCharacterSheet(port, traits);
-  return printer.received;
-}
-
-std::vector<std::string> linesOf(std::string_view bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t end; (end = bytes.find("\r\n")) != std::string_view::npos;) {
-    lines.emplace_back(bytes.substr(0, end));
-    bytes.remove_prefix(end + 2);
-  }
-  return lines;
+  return testing::cleanPrint([&](PrinterPort& port) { printCharacterSheet(port, traits); });
 }
 
 struct AnswerCase {

@@ -14,6 +14,7 @@
 #include "sheets/monster_sheet.h"
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
+#include "tests/support/clean_print.h"
 #include "tests/support/scripted_printer.h"
 
 namespace parchmentwardenry {
@@ -194,22 +195,15 @@ void PrintTo(const SheetFigures& tested, std::ostream* out) {
 }
 
 std::string printed(const PrintSheet& print) {
-  testing::ScriptedPrinter printer;
-  testing::ScriptedBreakKey breakKey;
-  PrinterPort port(printer, breakKey);
-  print(port);
-  return printer.received;
+  return testing::cleanPrint(print);
 }
 
-// The printed lines, each without its carriage return and line feed.
+// The printed lines; nothing may follow the last line end.
 std::vector<std::string> linesOf(std::string_view bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t end; (end = bytes.find("\r\n")) != std::string_view::npos;) {
-    lines.emplace_back(bytes.substr(0, end));
-    bytes.remove_prefix(end + 2);
-  }
-  EXPECT_EQ(bytes, "") << "bytes after the last line end";
-  return lines;
+  const std::size_t end = bytes.rfind("\r\n");
+  EXPECT_EQ(bytes.substr(end == std::string_view::npos ? 0 : end + 2), "")
+      << "bytes after the last line end";
+  return testing::linesOf(bytes);
 }
 
 std::vector<int> columnsHolding(const std::string& line, char mark) {

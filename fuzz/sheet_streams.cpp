@@ -1,0 +1,117 @@
+#include "fuzz/sheet_streams.h"
+
+#include <functional>
+#include <string_view>
+
+#include "console/printer_port.h"
+#include "fuzz/failure.h"
+#include "sheets/assets_sheet.h"
+#include "sheets/character_sheet.h"
+#include "sheets/encounter_table.h"
+#include "sheets/monster_sheet.h"
+#include "sheets/room_sheet.h"
+#include "sheets/spell_book.h"
+#include "tests/support/scripted_printer.h"
+
+namespace parchmentwardenry::fuzzing {
+
+namespace {
+
+constexpr int width = 80;
+constexpr std::string_view lineEnd = "\r\n";
+
+// Line counts of the whole sheets.
+constexpr std::size_t assetsLines = 60;
+constexpr std::size_t roomLines = 58;
+constexpr std::size_t monsterLines = 57;
+constexpr std::size_t encounterLines = 54;
+constexpr std::size_t spellBookLines = 47;
+constexpr std::size_t fewestCharacterLines = 29;
+constexpr std::size_t mostCharacterLines = 55;
+
+std::vector<std::string> splitLines(const std::string& stream) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = stream.find(lineEnd, start)) != std::string::npos;) {
+    lines.push_back(stream.substr(start, end - start));
+    start = end + lineEnd.size();
+  }
+  if (start != stream.size()) fail("a clean print does not end with a line end");
+  return lines;
+}
+
+SheetForm cleanPrint(SheetKind kind, const std::function<void(PrinterPort&)>& print) {
+  testing::ScriptedPrinter printer;
+  testing::ScriptedBreakKey breakKey;
+  PrinterPort port(printer, breakKey);
+  print(port);
+  SheetForm form{kind, splitLines(printer.received), printer.received};
+  for (const std::string& line : form.lines) {
+    if (line.size() >= width) fail("a sheet line reaches 80 characters: " + line);
+  }
+  // The model of the line rules must agree with the port on a printer at column 0.
+  if (streamFrom(0, form.lines) != printer.received) fail("the line model disagrees with the port");
+  return form;
+}
+
+void expectLines(const SheetForm& form, std::size_t fewest, std::size_t most) {
+  if (form.lines.size() < fewest || form.lines.size() > most) {
+    fail("a sheet printed " + std::to_string(form.lines.size()) + " lines");
+  }
+}
+
+std::vector<SheetForm> printAll() {
+  std::vector<SheetForm> forms;
+  const auto add = [&](SheetKind kind, void (*print)(PrinterPort&), std::size_t lines) {
+    forms.push_back(cleanPrint(kind, print));
+    expectLines(forms.back(), lines, lines);
+  };
+  add(SheetKind::Assets, printAssetsSheet, assetsLines);
+  add(SheetKind::Room, printRoomSheet, roomLines);
+  add(SheetKind::Monster, printMonsterSheet, monsterLines);
+  add(SheetKind::Encounter, printEncounterTable, encounterLines);
+  add(SheetKind::SpellBook, printSpellBook, spellBookLines);
+  for (unsigned sections = 0; sections < 16; ++sections) {
+    const auto chosen = [&](unsigned bit, const char* yes, const char* no) {
+      return std::string((sections & bit) ? yes : no);
+    };
+    // The racial section is for a character who is not human.
+    const CharacterTraits traits{chosen(1, "N", "Y"), chosen(2, "Y", "N"), chosen(4, "y", "n"),
+                                 chosen(8, "Y", "n")};
+    forms.push_back(cleanPrint(SheetKind::Character,
+                               [&](PrinterPort& port) { printCharacterSheet(port, traits); }));
+    expectLines(forms.back(), sections == 0 ? fewestCharacterLines : fewestCharacterLines + 1,
+                sections == 15 ? mostCharacterLines : mostCharacterLines - 1);
+  }
+  return forms;
+}
+
+}  // namespace
+
+const std::vector<SheetForm>& sheetForms() {
+  static const std::vector<SheetForm> forms = printAll();
+  return forms;
+}
+
+std::string streamFrom(int column, const std::vector<std::string>& lines) {
+  std::string stream;
+  for (const std::string& line : lines) {
+    const int length = static_cast<int>(line.size());
+    if (column + length > width && length <= width) {
+      stream += lineEnd;
+      column = 0;
+    }
+    for (char byte : line) {
+      stream += byte;
+      if (++column == width) {
+        stream += lineEnd;
+        column = 0;
+      }
+    }
+    stream += lineEnd;
+    column = 0;
+  }
+  return stream;
+}
+
+}  // namespace parchmentwardenry::fuzzing

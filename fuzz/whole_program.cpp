@@ -1,0 +1,191 @@
+// The whole program on an in-memory console and a scripted printer, from the menu until it ends.
+// The input gives the options (statuses, a display without graphics mode, a refused screen
+// update), the printer statuses at chosen byte positions, and then the keys, one per byte.
+//
+// Checked: every screen shown (cursor in place, no control character in a cell); every print job
+// against the sheet the screen named (see JobPrinter); how the program ended (keys run out, exit
+// or display check, error report, break key); and that the break key lets nothing more be printed
+// or read once the answer typed with it is ended.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/printer_port.h"
+#include "console/program_end.h"
+#include "fuzz/failure.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_terminal.h"
+#include "fuzz/job_printer.h"
+#include "fuzz/screen_check.h"
+#include "shell/contact_details.h"
+#include "shell/main_menu.h"
+
+namespace parchmentwardenry::fuzzing {
+
+namespace {
+
+// The options byte.
+constexpr std::uint8_t statusCountMask = 0x03;
+constexpr std::uint8_t noGraphicsModeBit = 0x04;
+constexpr std::uint8_t refusalBit = 0x08;
+
+constexpr unsigned refusalRange = 4096;
+constexpr unsigned positionRange = 12000;
+constexpr std::size_t maxEvents = 1024;
+
+// The key bytes that are not characters.
+constexpr std::uint8_t leftArrowByte = 0x02;  // Ctrl+B
+constexpr std::uint8_t breakByte = 0x03;      // Ctrl+C
+constexpr std::uint8_t backspaceByte = 0x08;
+constexpr std::uint8_t lineFeedByte = 0x0A;
+constexpr std::uint8_t carriageReturnByte = 0x0D;
+constexpr std::uint8_t escapeByte = 0x1B;
+constexpr std::uint8_t deleteByte = 0x7F;
+
+constexpr std::string_view errorReport = "Error 5";
+
+constexpr ContactDetails contact{
+    .personName = "Quill Ashgrove",
+    .streetLine = "17 Lantern Row",
+    .cityLine = "Millbrook, Vale Province",
+    .postalCode = "00000-0000",
+    .dataPhone = "555-0199",
+};
+
+// A key, or the break key pressed.
+struct Event {
+  Key key;
+  bool breakKey = false;
+};
+
+struct Script {
+  bool graphicsMode = true;
+  unsigned refuseAtShow = 0;
+  std::vector<std::pair<std::size_t, std::uint8_t>> statuses;
+  std::deque<Event> events;
+};
+
+std::optional<Event> eventOf(std::uint8_t b) {
+  switch (b) {
+    case carriageReturnByte:
+    case lineFeedByte:
+      return Event{Key::enter()};
+    case backspaceByte:
+    case deleteByte:
+      return Event{Key::backspace()};
+    case escapeByte:
+      return Event{Key::escape()};
+    case leftArrowByte:
+      return Event{Key::leftArrow()};
+    case breakByte:
+      return Event{{}, true};
+    default:
+      if (b < 0x20) return std::nullopt;
+      return Event{Key::of(b)};
+  }
+}
+
+Script readScript(FuzzInput& input) {
+  Script script;
+  const std::uint8_t options = input.byte();
+  script.graphicsMode = (options & noGraphicsModeBit) == 0;
+  if (options & refusalBit) script.refuseAtShow = input.word() % refusalRange + 1;
+  for (unsigned status = 0; status < (options & statusCountMask); ++status) {
+    const std::size_t position = input.word() % positionRange;
+    script.statuses.emplace_back(position, input.byte());
+  }
+  while (!input.empty() && script.events.size() < maxEvents) {
+    if (const auto event = eventOf(input.byte())) script.events.push_back(*event);
+  }
+  return script;
+}
+
+class ProgramRun {
+ public:
+  explicit ProgramRun(Script script) : script_(std::move(script)) {
+    if (!script_.graphicsMode) terminal_.removeGraphicsMode();
+    terminal_.refuseShow(script_.refuseAtShow);
+    for (const auto& [position, status] : script_.statuses) printer_.answerAt(position, status);
+  }
+
+  void run() {
+    const int status = runProgram();
+    checkScreen(console_.screen(), "at the end");
+    printer_.finish();
+    checkEnd(status);
+  }
+
+ private:
+  int runProgram() {
+    try {
+      MainMenu menu(console_, port_, contact);
+      menu.run();
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    } catch (const std::exception& e) {
+      fail(std::string("an exception left the program: ") + e.what());
+    }
+  }
+
+  void checkEnd(int status) const {
+    const bool faultsOfTheConsole = script_.refuseAtShow != 0 || !script_.graphicsMode;
+    switch (status) {
+      case FuzzTerminal::noMoreKeys:
+      case exit_status::confirmedExit:
+        break;
+      case exit_status::errorReport:
+        if (!faultsOfTheConsole) fail("an error report with no console fault");
+        if (!showsText(console_.screen(), errorReport)) fail("an error report not on the screen");
+        break;
+      case exit_status::breakKey:
+        if (!breakPressed_) fail("ended by the break key, which was not pressed");
+        break;
+      default:
+        fail("the program ended with status " + std::to_string(status));
+    }
+    if (breakPressed_ && printer_.received.size() != printedAtBreak_) {
+      fail("printing went on after the break key");
+    }
+  }
+
+  Key nextKey() {
+    for (;;) {
+      if (breakAnswered_) fail("a key was read after the answer typed with the break key down");
+      if (script_.events.empty()) throw ProgramEnd{FuzzTerminal::noMoreKeys};
+      const Event event = script_.events.front();
+      script_.events.pop_front();
+      if (!event.breakKey) {
+        if (breakPressed_ && event.key.kind == Key::Kind::Enter) breakAnswered_ = true;
+        return event.key;
+      }
+      if (!breakPressed_) printedAtBreak_ = printer_.received.size();
+      breakPressed_ = true;
+      terminal_.pressBreak();
+    }
+  }
+
+  Script script_;
+  FuzzTerminal terminal_{[this] { return nextKey(); }};
+  Console console_{terminal_};
+  JobPrinter printer_{console_};
+  PrinterPort port_{printer_, terminal_};
+  bool breakPressed_ = false;
+  bool breakAnswered_ = false;  // an Enter was read since the break key
+  std::size_t printedAtBreak_ = 0;
+};
+
+}  // namespace
+
+}  // namespace parchmentwardenry::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  parchmentwardenry::fuzzing::FuzzInput input(data, size);
+  parchmentwardenry::fuzzing::ProgramRun(parchmentwardenry::fuzzing::readScript(input)).run();
+  return 0;
+}
