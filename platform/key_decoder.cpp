@@ -67,7 +67,8 @@ std::optional<Key> KeyDecoder::next(std::chrono::milliseconds idle) {
 }
 
 bool KeyDecoder::holding() const {
-  return state_ != State::Ground;
+  // A carriage return waits for the Esc wait too, for a line feed that would belong to it.
+  return state_ != State::Ground || afterCarriageReturn_;
 }
 
 void KeyDecoder::step(std::uint8_t b) {
@@ -122,6 +123,11 @@ void KeyDecoder::escape(std::uint8_t b) {
   } else if (b >= 0x80) {
     altered_ = true;
     startUtf8(b);
+  } else if (b < 0x20 || b == deleteByte) {
+    // Esc typed just ahead of Enter or an editing key: both keys count.
+    keys_.push_back(Key::escape());
+    state_ = State::Ground;
+    ground(b);
   } else {
     state_ = State::Ground;  // Alt with a key
   }

@@ -12,6 +12,28 @@
 
 using namespace parchmentwardenry;
 
+namespace {
+
+// Gives the terminal back, whichever way the program ends, while the console's screen still
+// exists to be left on view.
+struct TerminalGivenBack {
+  UnixTerminal& terminal;
+  ~TerminalGivenBack() { terminal.giveBack(); }
+};
+
+// Ends the program with `status`, after the tones still queued, unless a signal cuts them short.
+int end(UnixTerminal& terminal, int status) {
+  if (status != exit_status::confirmedExit && status != exit_status::errorReport) return status;
+  try {
+    terminal.playOutTones();
+  } catch (const ProgramEnd& cut) {
+    return cut.status;
+  }
+  return status;
+}
+
+}  // namespace
+
 int main() {
   if (const auto reason = UnixTerminal::unusable()) {
     std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
@@ -19,18 +41,16 @@ int main() {
   }
   UnixTerminal terminal;
   Console console(terminal);
-  PrinterDestination destination(build_settings::printerPath,
-                                 std::chrono::seconds(build_settings::printerTimeoutSeconds),
-                                 terminal);
-  PrinterPort printer(destination, terminal);
-  MainMenu menu(console, printer, build_settings::contactDetails);
+  const TerminalGivenBack givenBack{terminal};
   try {
+    PrinterDestination destination(build_settings::printerPath,
+                                   std::chrono::seconds(build_settings::printerTimeoutSeconds),
+                                   terminal);
+    PrinterPort printer(destination, terminal);
+    MainMenu menu(console, printer, build_settings::contactDetails);
     menu.run();
-  } catch (const ProgramEnd& end) {
-    if (end.status == exit_status::confirmedExit || end.status == exit_status::errorReport)
-      terminal.playOutTones();
-    terminal.giveBack();
-    return end.status;
+  } catch (const ProgramEnd& ended) {
+    return end(terminal, ended.status);
   } catch (const std::exception& unexpected) {
     terminal.giveBack();
     std::fprintf(stderr, "parchmentwardenry: %s\n", unexpected.what());

@@ -15,13 +15,13 @@ class ScreenRenderer {
  public:
   // The terminal's screen is unknown (at start, after a resize or a suspension): the next render
   // erases the whole terminal in black and paints every cell.
-  void invalidate() { shown_.reset(); }
+  void invalidate() {
+    shown_.reset();
+    cursorVisible_.reset();
+  }
 
   // Appends to `out` what makes the terminal show `screen`.
   void render(const Screen& screen, std::string& out);
-
-  // Where the terminal's cursor stands, when known.
-  std::optional<CursorPosition> cursor() const { return cursor_; }
 
  private:
   // What a cell looks like: blanks look alike whatever their foreground.
@@ -49,7 +49,7 @@ class ScreenRenderer {
   std::optional<Looks> shown_;
   std::optional<CursorPosition> cursor_;
   Pen pen_;
-  bool cursorVisible_ = true;
+  std::optional<bool> cursorVisible_;  // unknown until the renderer sets it
 };
 
 }  // namespace parchmentwardenry

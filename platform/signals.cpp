@@ -44,16 +44,33 @@ void setAction(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
-}  // namespace
+// The handled signals, then the two the program ignores.
+constexpr int actedOn[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
+                           SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
 
-void install() {
-  for (const Handled& h : handled) setAction(h.number, note);
-  setAction(SIGPIPE, SIG_IGN);
-  setAction(SIGXFSZ, SIG_IGN);
+bool keepsIgnored(int number) {
+  return number == SIGINT || number == SIGQUIT || number == SIGHUP;
 }
 
-void uninstall() {
-  for (const Handled& h : handled) setAction(h.number, SIG_DFL);
+}  // namespace
+
+static_assert(std::size(actedOn) == 9, "one found action for each signal acted on");
+
+void Handlers::install() {
+  for (std::size_t i = 0; i < std::size(actedOn); ++i) {
+    const int number = actedOn[i];
+    sigaction(number, nullptr, &found_[i]);
+    const bool ignored = found_[i].sa_handler == SIG_IGN;
+    if (number == SIGPIPE || number == SIGXFSZ || (ignored && keepsIgnored(number))) {
+      setAction(number, SIG_IGN);
+    } else {
+      setAction(number, note);
+    }
+  }
+}
+
+void Handlers::uninstall() {
+  for (std::size_t i = 0; i < std::size(actedOn); ++i) sigaction(actedOn[i], &found_[i], nullptr);
 }
 
 unsigned take(unsigned which) {

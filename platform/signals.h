@@ -1,6 +1,7 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 
 #include <chrono>
 #include <optional>
@@ -19,11 +20,20 @@ enum Arrived : unsigned {
 };
 inline constexpr unsigned ending = terminate | hangup | quit;
 
-// Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
-// file that cannot grow comes back as an error.
-void install();
-// Puts every handled signal back to its default action.
-void uninstall();
+// The program's handlers, and the actions they replace.
+class Handlers {
+ public:
+  // Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
+  // file that cannot grow comes back as an error. The interrupt, quit and hang-up signals stay
+  // ignored when the program was started with them ignored.
+  void install();
+  // Puts back the actions found when the handlers were installed.
+  void uninstall();
+
+ private:
+  static constexpr int signalsActedOn = 9;
+  struct sigaction found_[signalsActedOn] = {};
+};
 
 // Takes the signals among `which` that arrived since they were last taken.
 unsigned take(unsigned which);

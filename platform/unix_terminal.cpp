@@ -1,5 +1,6 @@
 #include "platform/unix_terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int input = STDIN_FILENO;
 constexpr int output = STDOUT_FILENO;
 constexpr int hangupStatus = exit_status::signalBase + 1;
+// How long a terminal that has stopped reading is waited for as it is given back (ms).
+constexpr int leavingWait = 1000;
 
 constexpr std::string_view autowrapOff = "\x1b[?7l";
 constexpr std::string_view autowrapOn = "\x1b[?7h";
@@ -53,14 +56,18 @@ std::optional<std::string> UnixTerminal::unusable() {
 
 UnixTerminal::UnixTerminal() {
   tcgetattr(input, &original_);
-  setup_.add({signals::install, signals::uninstall});
+  setup_.add({[this] { handlers_.install(); }, [this] { handlers_.uninstall(); }});
+  // Output never blocks, so that a terminal that stops reading cannot hold off a signal.
+  const int statusFlags = fcntl(output, F_GETFL);
+  setup_.add({[statusFlags] { fcntl(output, F_SETFL, statusFlags | O_NONBLOCK); },
+              [statusFlags] { fcntl(output, F_SETFL, statusFlags); }});
   setup_.add({[this] {
                 const termios raw = keyByKey(original_);
                 tcsetattr(input, TCSANOW, &raw);
               },
               [this] {
                 writePending();
-                tcsetattr(input, TCSADRAIN, &original_);
+                tcsetattr(input, TCSANOW, &original_);
               }});
   setup_.add({[this] { pending_ += autowrapOff; }, [this] { pending_ += autowrapOn; }});
   setup_.add({[] {}, [this] { (pending_ += attributesReset) += cursorShown; }});
@@ -118,10 +125,14 @@ void UnixTerminal::playOutTones() {
   }
 }
 
-void UnixTerminal::serviceSignals(bool breakEndsAtOnce) {
+void UnixTerminal::endOnEndingSignal() {
   if (const unsigned ending = signals::take(signals::ending)) {
     throw ProgramEnd{exit_status::signalBase + signals::numberOf(ending & -ending)};
   }
+}
+
+void UnixTerminal::serviceSignals(bool breakEndsAtOnce) {
+  endOnEndingSignal();
   if (breakEndsAtOnce && signals::take(signals::interrupt)) throw ProgramEnd{exit_status::breakKey};
   if (signals::take(signals::stop)) suspend();
   // Whoever stopped the program may have changed the terminal meanwhile.
@@ -153,6 +164,7 @@ void UnixTerminal::writePending() {
 // Leaves the last screen on view with the terminal's cursor where the console's stands, or at
 // the start of the next row, so that what the shell writes next follows it.
 void UnixTerminal::leaveScreen() {
+  leaving_ = true;
   if (screen_) {
     renderer_.render(*screen_, pending_);
     pending_ += cursorTo(screen_->cursor);
@@ -162,6 +174,7 @@ void UnixTerminal::leaveScreen() {
   pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
   setup_.undoAll();
   writePending();
+  leaving_ = false;
 }
 
 void UnixTerminal::readInput() {
@@ -194,15 +207,25 @@ int UnixTerminal::waitOn(int fd, short events, std::optional<Clock::time_point> 
 void UnixTerminal::writeAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(output, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) {
-      pollfd writable{output, POLLOUT, 0};
-      ::poll(&writable, 1, 100);
-      continue;
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      if (!waitWritable()) return;
+    } else if (!(written < 0 && errno == EINTR)) {
+      if (leaving_) return;  // the terminal has gone: the rest of giving it back still runs
+      throw ProgramEnd{hangupStatus};
     }
-    if (written <= 0) throw ProgramEnd{hangupStatus};
-    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// Waits for the terminal to read what it was sent. While the program runs, an ending signal ends
+// the wait; once it is giving the terminal back, a terminal that reads nothing for a while is left
+// with what it has.
+bool UnixTerminal::waitWritable() {
+  pollfd writable{output, POLLOUT, 0};
+  if (leaving_) return ::poll(&writable, 1, leavingWait) > 0;
+  if (signals::poll(&writable, 1, std::nullopt, signals::ending) < 0) endOnEndingSignal();
+  return true;
 }
 
 }  // namespace parchmentwardenry

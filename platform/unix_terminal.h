@@ -10,6 +10,7 @@
 #include "console/terminal.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_renderer.h"
+#include "platform/signals.h"
 #include "platform/terminal_setup.h"
 #include "platform/tone_queue.h"
 #include "platform/waiter.h"
@@ -47,6 +48,7 @@ class UnixTerminal : public Terminal, public Waiter {
  private:
   using Clock = std::chrono::steady_clock;
 
+  void endOnEndingSignal();
   void serviceSignals(bool breakEndsAtOnce);
   void suspend();
   void flush();
@@ -56,8 +58,10 @@ class UnixTerminal : public Terminal, public Waiter {
   int waitOn(int fd, short events, std::optional<Clock::time_point> deadline, unsigned wakeOn);
   void writePending();
   void writeAll(std::string_view bytes);
+  bool waitWritable();
 
   termios original_{};
+  signals::Handlers handlers_;
   TerminalSetup setup_;
   ScreenRenderer renderer_;
   KeyDecoder decoder_;
@@ -65,6 +69,7 @@ class UnixTerminal : public Terminal, public Waiter {
   const Screen* screen_ = nullptr;
   // Output held until the program next waits or ends, to go out in one write.
   std::string pending_;
+  bool leaving_ = false;  // giving the terminal back
   Clock::time_point lastInput_ = Clock::now();
 };
 

@@ -40,12 +40,12 @@ void DisplayCheck::run() {
     console_.setGraphicsMode();
     test();
   });
-  throw ProgramEnd{exit_status::confirmedExit};
+  throw ProgramEnd{exit_status::displayCheckEnded};
 }
 
 void DisplayCheck::runFromTest() {
   asRecovery(console_, [this] { test(); });
-  throw ProgramEnd{exit_status::confirmedExit};
+  throw ProgramEnd{exit_status::displayCheckEnded};
 }
 
 // Asks until the box was not seen; a yes shows the box and the question again below.
@@ -72,7 +72,7 @@ void DisplayCheck::showNotice() {
   for (int blank = 0; blank < blankRowsBeforeCharge; ++blank) console_.endLine();
   console_.writeText(chargeText());
   console_.endLine();
-  throw ProgramEnd{exit_status::confirmedExit};
+  throw ProgramEnd{exit_status::displayCheckEnded};
 }
 
 }  // namespace parchmentwardenry

@@ -6,8 +6,8 @@ namespace parchmentwardenry {
 
 // Runs a recovery screen. A console fault inside one has nowhere left to go: it ends the program
 // with the error report.
-template <class Screen>
-void asRecovery(Console& console, Screen screen) {
+template <class Body>
+void asRecovery(Console& console, Body screen) {
   try {
     screen();
   } catch (const ConsoleFault& fault) {

@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/e2e/program_test.h"
@@ -87,6 +90,26 @@ TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayChe
   EXPECT_TRUE(noticeAfterScrolling().shownBy(s));
   EXPECT_EQ(s.cursor(), (CursorPosition{24, 1}));
   EXPECT_EQ(bells(), 8u);
+}
+
+// The check ends the program while the recovery screen's bells still play: a signal then cuts
+// the play-out short, and the terminal is given back all the same.
+TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) {
+  fs::create_symlink("/dev/full", printout());
+  PtySession& s = startAtMenu();
+  printSheet('a');
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  s.type("n\rn\r");
+  ASSERT_TRUE(s.waitUntil([&] { return noticeAfterScrolling().shownBy(s); }));
+  s.sendSignal(SIGTERM);
+  const std::optional<int> status = s.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_TRUE(WEXITSTATUS(*status) == 143 || WEXITSTATUS(*status) == 0) << WEXITSTATUS(*status);
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_EQ(s.output().find("terminate"), std::string::npos);
+  EXPECT_NE(s.output().rfind("\x1b[?7h"), std::string::npos) << "autowrap not given back";
 }
 
 TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {

@@ -95,8 +95,12 @@ const std::vector<Case> cases = {
     {"string cancelled", "\x1b]abc\x18x", {ch('x')}},
     {"Alt with a key",
      "\x1b"
-     "xy\x1b\r\x1b\x7f",
+     "xy",
      {ch('y')}},
+    // Esc typed ahead of an editing key or Enter: both count.
+    {"Esc then a control key",
+     "\x1b\r\x1b\x7f\x1b\x1b\r",
+     {esc, enter, esc, backspace, esc, enter}},
     {"Alt with a character",
      "\x1b\xc3\xa9"
      "a",
@@ -195,6 +199,7 @@ TEST(KeyDecoder, UnfinishedInputIsDroppedAfterTheWaitAndWhatFollowsStandsAlone) 
 TEST(KeyDecoder, LineFeedAfterAPauseIsItsOwnEnter) {
   KeyDecoder decoder;
   decoder.feed("\r");
+  EXPECT_TRUE(decoder.holding()) << "the terminal must wait the Esc wait out to settle the Enter";
   EXPECT_EQ(drain(decoder, KeyDecoder::escapeWait), Keys{enter});
   EXPECT_FALSE(decoder.holding());
   decoder.feed("\n");

@@ -92,6 +92,19 @@ TEST(ScreenRendererTest, NothingIsSentWhenTheTerminalAlreadyShowsTheModel) {
   EXPECT_EQ(out, "");
 }
 
+TEST(ScreenRendererTest, AfterInvalidationTheCursorIsSetAgainWhateverItWas) {
+  // Given back while suspended, the terminal shows its cursor; the repaint must hide it again.
+  Screen screen;
+  screen.mode = DisplayMode::Text;
+  ScreenRenderer renderer;
+  std::string out;
+  renderer.render(screen, out);
+  renderer.invalidate();
+  out.clear();
+  renderer.render(screen, out);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << out;
+}
+
 TEST(ScreenRendererTest, EachPaletteColourMapsToTheTerminalsColour) {
   const std::pair<int, std::string> colours[] = {
       {0, "30"},  {1, "34"},  {2, "32"},  {3, "36"},  {4, "31"},    {5, "35"},
