@@ -58,12 +58,12 @@ constexpr MenuEntry entries[] = {
     {'X', exitText, std::nullopt},
 };
 
-// Box-drawing texts in the code page of the screen.
-std::string cp(std::string_view utf8) {
-  return codePage437(utf8);
-}
-
 }  // namespace
+
+MainMenu::Frame::Frame()
+    : top(codePage437(topBorder)),
+      side(codePage437(sideBorder)),
+      bottom(codePage437(bottomBorder)) {}
 
 void MainMenu::run() {
   for (;;) {
@@ -92,20 +92,20 @@ void MainMenu::prepareScreen() {
 }
 
 void MainMenu::drawFrame() {
-  console_.writeText(cp(topBorder));
+  console_.writeText(frame_.top);
   console_.endLine();
   console_.moveCursor(1, titleColumn);
   console_.setColor(titleColor);
   console_.writeText(title);
   console_.endLine();
   console_.setColor(frameColor);
-  console_.writeText(cp(sideBorder));
+  console_.writeText(frame_.side);
   console_.endLine();
   const int lastRow = firstEntryRow + static_cast<int>(std::size(entries)) - 1;
   for (int row = firstEntryRow; row <= lastRow; ++row) {
     const MenuEntry& entry = entries[row - firstEntryRow];
     drawRow(row, std::string{entry.letter, ':'}, entry.text);
-    console_.writeText(cp(row < lastRow ? sideBorder : bottomBorder));
+    console_.writeText(row < lastRow ? frame_.side : frame_.bottom);
     console_.endLine();
   }
   console_.setColor(betweenColor);
@@ -122,7 +122,7 @@ void MainMenu::drawRow(int row, std::string_view label, std::string_view text) {
   console_.endLine();
   console_.moveCursor(row, rightBorderColumn);
   console_.setColor(frameColor);
-  console_.writeText(cp(sideBorder));
+  console_.writeText(frame_.side);
   console_.endLine();
 }
 
