@@ -24,7 +24,8 @@ class LineBytes {
 
   void text(char byte) {
     add(byte, column_ + 1);
-    if (column_ == PrinterPort::width) lineEnd();
+    // At 80, or past it when a fault on a line end kept the column at 80.
+    if (column_ >= PrinterPort::width) lineEnd();
   }
   void lineEnd() {
     add(carriageReturn, column_);

@@ -1,7 +1,6 @@
 #include "fuzz/sheet_streams.h"
 
 #include <functional>
-#include <string_view>
 
 #include "console/printer_port.h"
 #include "fuzz/failure.h"
@@ -11,14 +10,12 @@
 #include "sheets/monster_sheet.h"
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
-#include "tests/support/scripted_printer.h"
+#include "tests/support/clean_print.h"
+#include "tests/support/printer_model.h"
 
 namespace parchmentwardenry::fuzzing {
 
 namespace {
-
-constexpr int width = 80;
-constexpr std::string_view lineEnd = "\r\n";
 
 // Line counts of the whole sheets.
 constexpr std::size_t assetsLines = 60;
@@ -29,28 +26,17 @@ constexpr std::size_t spellBookLines = 47;
 constexpr std::size_t fewestCharacterLines = 29;
 constexpr std::size_t mostCharacterLines = 55;
 
-std::vector<std::string> splitLines(const std::string& stream) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = stream.find(lineEnd, start)) != std::string::npos;) {
-    lines.push_back(stream.substr(start, end - start));
-    start = end + lineEnd.size();
-  }
-  if (start != stream.size()) fail("a clean print does not end with a line end");
-  return lines;
-}
-
 SheetForm cleanPrint(SheetKind kind, const std::function<void(PrinterPort&)>& print) {
-  testing::ScriptedPrinter printer;
-  testing::ScriptedBreakKey breakKey;
-  PrinterPort port(printer, breakKey);
-  print(port);
-  SheetForm form{kind, splitLines(printer.received), printer.received};
+  const std::string stream = testing::cleanPrint(print);
+  if (!stream.empty() && !stream.ends_with("\r\n")) {
+    fail("a clean print does not end with a line end");
+  }
+  SheetForm form{kind, testing::linesOf(stream), stream};
   for (const std::string& line : form.lines) {
-    if (line.size() >= width) fail("a sheet line reaches 80 characters: " + line);
+    if (line.size() >= PrinterPort::width) fail("a sheet line reaches 80 characters: " + line);
   }
   // The model of the line rules must agree with the port on a printer at column 0.
-  if (streamFrom(0, form.lines) != printer.received) fail("the line model disagrees with the port");
+  if (streamFrom(0, form.lines) != stream) fail("the line model disagrees with the port");
   return form;
 }
 
@@ -94,24 +80,9 @@ const std::vector<SheetForm>& sheetForms() {
 }
 
 std::string streamFrom(int column, const std::vector<std::string>& lines) {
-  std::string stream;
-  for (const std::string& line : lines) {
-    const int length = static_cast<int>(line.size());
-    if (column + length > width && length <= width) {
-      stream += lineEnd;
-      column = 0;
-    }
-    for (char byte : line) {
-      stream += byte;
-      if (++column == width) {
-        stream += lineEnd;
-        column = 0;
-      }
-    }
-    stream += lineEnd;
-    column = 0;
-  }
-  return stream;
+  testing::PrinterModel model(column);
+  for (const std::string& line : lines) model.printLine(line);
+  return model.bytes();
 }
 
 }  // namespace parchmentwardenry::fuzzing

@@ -20,7 +20,7 @@ const std::vector<SheetForm>& sheetForms();
 
 // The bytes that printing `lines` sends to a printer whose column stands at `column` first, by
 // the printer's line rules: a line that would pass column 80 from there starts with a line end,
-// a line end follows every 80th byte of a line, and every line ends with one.
+// a line end follows wherever the column reaches 80, and every line ends with one.
 std::string streamFrom(int column, const std::vector<std::string>& lines);
 
 }  // namespace parchmentwardenry::fuzzing

@@ -27,6 +27,7 @@
 #include "shell/print_job.h"
 #include "shell/printer_recovery_screen.h"
 #include "shell/sheet_kind.h"
+#include "tests/support/clean_print.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/program_fixture.h"
@@ -35,6 +36,7 @@
 namespace parchmentwardenry {
 namespace {
 
+using testing::linesOf;
 using testing::MemoryTerminal;
 using testing::OneFaultPrinter;
 using testing::PrinterModel;
@@ -102,17 +104,6 @@ std::string describe(const std::vector<Fault>& faults) {
     text += "status " + std::to_string(fault.status) + " at byte " + std::to_string(fault.byte);
   }
   return text;
-}
-
-std::vector<std::string> linesOf(std::string_view stream) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < stream.size()) {
-    const std::size_t end = std::min(stream.find("\r\n", start), stream.size());
-    lines.emplace_back(stream.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 // The recovery screen on its own, in text mode, as its answer is read.
