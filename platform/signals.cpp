@@ -59,7 +59,8 @@ static_assert(std::size(actedOn) == 9, "one found action for each signal acted o
 void Handlers::install() {
   for (std::size_t i = 0; i < std::size(actedOn); ++i) {
     const int number = actedOn[i];
-    sigaction(number, nullptr, &found_[i]);
+    // Made again after the program is continued: the actions found first stay the ones to restore.
+    if (!installed_) sigaction(number, nullptr, &found_[i]);
     const bool ignored = found_[i].sa_handler == SIG_IGN;
     if (number == SIGPIPE || number == SIGXFSZ || (ignored && keepsIgnored(number))) {
       setAction(number, SIG_IGN);
@@ -67,10 +68,12 @@ void Handlers::install() {
       setAction(number, note);
     }
   }
+  installed_ = true;
 }
 
 void Handlers::uninstall() {
   for (std::size_t i = 0; i < std::size(actedOn); ++i) sigaction(actedOn[i], &found_[i], nullptr);
+  installed_ = false;
 }
 
 unsigned take(unsigned which) {

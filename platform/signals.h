@@ -33,6 +33,7 @@ class Handlers {
  private:
   static constexpr int signalsActedOn = 9;
   struct sigaction found_[signalsActedOn] = {};
+  bool installed_ = false;
 };
 
 // Takes the signals among `which` that arrived since they were last taken.
