@@ -51,10 +51,7 @@ ExpectedScreen noticeAfterScrolling() {
       U"The charge is for a diskette (5¼ inch ONLY please), and the time it takes to "
       U"restructure the program.";
   ExpectedScreen screen;
-  screen.put(1, 1, contact.name, color::white);
-  screen.put(2, 1, contact.street, color::white);
-  screen.put(3, 1, contact.city, color::white);
-  screen.put(4, 1, contact.postalCode, color::white);
+  putAddress(screen, 1, contact);
   screen.put(5, 1, "ATTN: Pward Problem", color::white);
   screen.put(7, 1, "Try again? n", color::white);
   screen.put(8, 1, U"███", color::red, true);
@@ -62,10 +59,7 @@ ExpectedScreen noticeAfterScrolling() {
   screen.put(11, 1, "? n", color::white);
   screen.put(12, 1, "This program was designed for at least CGA color ability", color::white);
   screen.put(13, 1, "For a Non-Color version, please send $10 dollars to:", color::white);
-  screen.put(14, 1, contact.name, color::white);
-  screen.put(15, 1, contact.street, color::white);
-  screen.put(16, 1, contact.city, color::white);
-  screen.put(17, 1, contact.postalCode, color::white);
+  putAddress(screen, 14, contact);
   screen.put(18, 1, "ATTN:Pward Non-Color", color::white);
   screen.put(22, 1, last.substr(0, 80), color::white);
   screen.put(23, 1, last.substr(80), color::white);

@@ -101,13 +101,17 @@ ExpectedScreen recoveryScreen(const Contact& contact) {
   screen.put(9, 1, "(DATA) " + contact.dataPhone + ". and Leave a message to " + contact.name,
              color::white);
   screen.put(12, 1, "If you do not have a modem, please drop a letter to:", color::white);
-  screen.put(14, 1, contact.name, color::white);
-  screen.put(15, 1, contact.street, color::white);
-  screen.put(16, 1, contact.city, color::white);
-  screen.put(17, 1, contact.postalCode, color::white);
+  putAddress(screen, 14, contact);
   screen.put(18, 1, "ATTN: Pward Problem", color::white);
   screen.put(20, 1, "Try again? ", color::white);
   return screen;
+}
+
+void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact) {
+  screen.put(firstRow, 1, contact.name, color::white);
+  screen.put(firstRow + 1, 1, contact.street, color::white);
+  screen.put(firstRow + 2, 1, contact.city, color::white);
+  screen.put(firstRow + 3, 1, contact.postalCode, color::white);
 }
 
 }  // namespace parchmentwardenry::e2e

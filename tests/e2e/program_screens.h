@@ -55,6 +55,8 @@ struct Contact {
 };
 // The printer-error recovery screen while its answer is read; 20 rows from the top.
 ExpectedScreen recoveryScreen(const Contact& contact = {});
+// The four address lines of the maker, in white, from `firstRow` down.
+void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact = {});
 inline constexpr CursorPosition recoveryAnswerAt{20, 12};
 
 }  // namespace parchmentwardenry::e2e

@@ -66,9 +66,15 @@ std::string mismatch(const DecodedTerminal& terminal, const Screen& screen) {
   return "";
 }
 
-TEST(ScreenRendererTest, TheFirstRenderErasesTheWholeTerminalInBlackThenDrawsOnlyWhatIsNotBlank) {
+// A blank screen in text mode.
+Screen textScreen() {
   Screen screen;
   screen.mode = DisplayMode::Text;
+  return screen;
+}
+
+TEST(ScreenRendererTest, TheFirstRenderErasesTheWholeTerminalInBlackThenDrawsOnlyWhatIsNotBlank) {
+  Screen screen = textScreen();
   screen.at(3, 5) = {'A', 14, 0};
   ScreenRenderer renderer;
   std::string out;
@@ -77,8 +83,7 @@ TEST(ScreenRendererTest, TheFirstRenderErasesTheWholeTerminalInBlackThenDrawsOnl
 }
 
 TEST(ScreenRendererTest, NothingIsSentWhenTheTerminalAlreadyShowsTheModel) {
-  Screen screen;
-  screen.mode = DisplayMode::Text;
+  Screen screen = textScreen();
   screen.at(1, 1) = {'x', 7, 0};
   ScreenRenderer renderer;
   std::string out;
@@ -94,8 +99,7 @@ TEST(ScreenRendererTest, NothingIsSentWhenTheTerminalAlreadyShowsTheModel) {
 
 TEST(ScreenRendererTest, AfterInvalidationTheCursorIsSetAgainWhateverItWas) {
   // Given back while suspended, the terminal shows its cursor; the repaint must hide it again.
-  Screen screen;
-  screen.mode = DisplayMode::Text;
+  Screen screen = textScreen();
   ScreenRenderer renderer;
   std::string out;
   renderer.render(screen, out);
@@ -111,8 +115,7 @@ TEST(ScreenRendererTest, EachPaletteColourMapsToTheTerminalsColour) {
       {6, "33"},  {7, "37"},  {8, "90"},  {9, "94"},  {10, "92"},   {11, "96"},
       {12, "91"}, {13, "95"}, {14, "93"}, {15, "97"}, {20, "31;5"}, {28, "91;5"}};
   for (const auto& [colour, codes] : colours) {
-    Screen screen;
-    screen.mode = DisplayMode::Text;
+    Screen screen = textScreen();
     screen.at(1, 2) = {'#', static_cast<std::uint8_t>(colour), 0};
     ScreenRenderer renderer;
     std::string out;
@@ -122,8 +125,7 @@ TEST(ScreenRendererTest, EachPaletteColourMapsToTheTerminalsColour) {
 }
 
 TEST(ScreenRendererTest, GraphicsModeShowsAClearedScreen) {
-  Screen screen;
-  screen.mode = DisplayMode::Text;
+  Screen screen = textScreen();
   screen.at(5, 5) = {'g', 7, 0};
   ScreenRenderer renderer;
   DecodedTerminal terminal;
@@ -139,8 +141,7 @@ TEST(ScreenRendererTest, RandomScreensDecodeToTheModelAfterEveryChange) {
   std::mt19937 random(20261222);
   ScreenRenderer renderer;
   DecodedTerminal terminal;
-  Screen screen;
-  screen.mode = DisplayMode::Text;
+  Screen screen = textScreen();
   for (int round = 0; round < 300; ++round) {
     const int changes = std::uniform_int_distribution<int>(0, round % 7 == 0 ? 2000 : 40)(random);
     for (int change = 0; change < changes; ++change) {
