@@ -1,36 +1,73 @@
-# The project's two commands: `make run` and `make test`. Both configure and build as needed.
+# The project's commands: `make run`, `make test` and `make package`. Each installs what it needs,
+# then configures and builds as needed.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Where the packaged program prints.
+PACKAGE_PRINTER ?= printout.txt
 
-.PHONY: run test test-deps build bench fuzz clean
+# The test builds: the tests on and every warning an error.
+TEST_FLAGS = -DPARCHMENTWARDENRY_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# The clang build's contact lines hold quotes, backslashes and the like, as a build may.
+QUOTED_CONTACT = -DPARCHMENTWARDENRY_CONTACT_NAME='Quill "Q" Ashgrove' \
+  -DPARCHMENTWARDENRY_CONTACT_STREET='17\ Lantern Row\' \
+  -DPARCHMENTWARDENRY_CONTACT_CITY='Millbrook; Vale @PARCHMENTWARDENRY_PRINTER@ $${HOME}' \
+  -DPARCHMENTWARDENRY_CONTACT_POSTAL_CODE='"00000-0000"' \
+  -DPARCHMENTWARDENRY_CONTACT_DATA_PHONE='555\0199 \"\n'
+
+.PHONY: run test build bench fuzz package builds clean
 
 build:
+	./tools/install-deps build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target parchmentwardenry
 
 run: build
 	./$(BUILD)/parchmentwardenry
 
-test-deps:
-	./tools/install-test-deps
-
-test: test-deps build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHMENTWARDENRY_SANITIZE=ON $(CMAKE_FLAGS)
+test:
+	./tools/install-deps test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHMENTWARDENRY_SANITIZE=ON \
+	  $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  $(TEST_FLAGS) $(QUOTED_CONTACT) $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	FUZZ_BUILD=$(FUZZ_BUILD) ./fuzz/run 60
+	$(MAKE) package
 
-fuzz: test-deps
+fuzz:
+	./tools/install-deps test
 	FUZZ_BUILD=$(FUZZ_BUILD) ./fuzz/run 600
 
-bench: test-deps
+bench:
+	./tools/install-deps test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
 
+# A Debian package of a Release build, checked by lintian. Debian keeps games in /usr/games.
+package:
+	./tools/install-deps package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DPARCHMENTWARDENRY_TESTS=OFF \
+	  -DCMAKE_INSTALL_BINDIR=games -DPARCHMENTWARDENRY_PRINTER='$(PACKAGE_PRINTER)' $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	./tools/check-package $(PACKAGE_BUILD)
+
+# The builds packagers make, each with g++ and with clang++, warnings as errors.
+builds:
+	./tools/install-deps test
+	JOBS=$(JOBS) ./tools/build-matrix
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) build-matrix

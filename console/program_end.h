@@ -12,6 +12,7 @@ inline constexpr int confirmedExit = 0;
 inline constexpr int displayCheckEnded = 0;
 inline constexpr int errorReport = 1;
 inline constexpr int unusableTerminal = 2;
+inline constexpr int wrongArgument = 2;
 inline constexpr int breakKey = 130;
 inline constexpr int signalBase = 128;
 }  // namespace exit_status

@@ -6,6 +6,7 @@
 #include "console/printer_port.h"
 #include "console/program_end.h"
 #include "platform/build_settings.h"
+#include "platform/command_line.h"
 #include "platform/printer_destination.h"
 #include "platform/unix_terminal.h"
 #include "shell/main_menu.h"
@@ -34,7 +35,8 @@ int end(UnixTerminal& terminal, int status) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const auto status = answerCommandLine(argc, argv)) return *status;
   if (const auto reason = UnixTerminal::unusable()) {
     std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
     return exit_status::unusableTerminal;

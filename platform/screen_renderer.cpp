@@ -69,7 +69,7 @@ void ScreenRenderer::render(const Screen& screen, std::string& out) {
 
 void ScreenRenderer::eraseAll(std::string& out) {
   out += csi("0;40m") + csi("2J") + csi("H");
-  shown_.emplace();
+  shown_ = Looks{};
   cursor_ = CursorPosition{1, 1};
   pen_ = Pen{};
 }
@@ -98,7 +98,8 @@ void ScreenRenderer::moveTo(CursorPosition to, const Looks& looks, std::string& 
 void ScreenRenderer::usePen(const Look& look, std::string& out) {
   std::string codes;
   const auto add = [&codes](int code) {
-    codes += (codes.empty() ? "" : ";") + std::to_string(code);
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
   };
   const bool blank = look.character == ' ';
   if (!blank && pen_.foreground != look.foreground) {

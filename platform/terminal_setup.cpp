@@ -1,7 +1,5 @@
 #include "platform/terminal_setup.h"
 
-#include <ranges>
-
 namespace parchmentwardenry {
 
 void TerminalSetup::add(Change change) {
@@ -12,7 +10,7 @@ void TerminalSetup::add(Change change) {
 void TerminalSetup::undoAll() {
   if (!made_) return;
   made_ = false;
-  for (Change& change : std::views::reverse(changes_)) change.undo();
+  for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) change->undo();
 }
 
 void TerminalSetup::makeAll() {

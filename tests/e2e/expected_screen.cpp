@@ -13,7 +13,10 @@ std::string at(int row, int column) {
 }
 
 std::string shown(char32_t c) {
-  return "'" + toUtf8(std::u32string(1, c)) + "'";
+  std::string quoted = "'";
+  quoted += toUtf8(std::u32string(1, c));
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace

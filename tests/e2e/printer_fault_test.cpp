@@ -155,7 +155,7 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
 
 TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
   Contact contact;
-  contact.dataPhone = "+1 555 0199 ext 44710, 2400 baud.";
+  contact.dataPhone = built_contact::longDataPhone;
   ASSERT_EQ(("(DATA) " + contact.dataPhone + ". and Leave a message to " + contact.name).size(),
             79u);
   fs::create_symlink("/dev/full", printout());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/built_contact.h"
 #include "tests/e2e/expected_screen.h"
 #include "tests/e2e/pty_session.h"
 
@@ -47,11 +48,11 @@ const SheetJob& sheetJob(char letter);
 ExpectedScreen confirmationScreen(const SheetJob& job);
 
 struct Contact {
-  std::string name = CONTACT_NAME;
-  std::string street = CONTACT_STREET;
-  std::string city = CONTACT_CITY;
-  std::string postalCode = CONTACT_POSTAL_CODE;
-  std::string dataPhone = CONTACT_DATA_PHONE;
+  std::string name = built_contact::name;
+  std::string street = built_contact::street;
+  std::string city = built_contact::city;
+  std::string postalCode = built_contact::postalCode;
+  std::string dataPhone = built_contact::dataPhone;
 };
 // The printer-error recovery screen while its answer is read; 20 rows from the top.
 ExpectedScreen recoveryScreen(const Contact& contact = {});

@@ -68,6 +68,7 @@ void setCloseOnExec(int fd) {
   std::vector<const char*> argv;
   for (const std::string& word : options.wrapper) argv.push_back(word.c_str());
   argv.push_back(options.program.c_str());
+  for (const std::string& argument : options.arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   ::execv(argv.front(), const_cast<char* const*>(argv.data()));
   ::_exit(127);

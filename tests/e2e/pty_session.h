@@ -38,6 +38,7 @@ struct CursorPosition {
 
 struct SessionOptions {
   std::string program;
+  std::vector<std::string> arguments;
   std::filesystem::path workingDirectory;
   int rows = 25;
   int columns = 80;

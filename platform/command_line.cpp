@@ -1,0 +1,133 @@
+#include "platform/command_line.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "console/program_end.h"
+#include "platform/build_settings.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr std::string_view programName = "parchmentwardenry";
+
+constexpr std::string_view usage =
+    "Usage: parchmentwardenry [--help | --version]\n"
+    "\n"
+    "Prints blank record sheets for a fantasy role-playing game. Pick a sheet from the\n"
+    "menu and it goes to the printer as plain text lines; the menu comes back after it.\n"
+    "It runs in a terminal of at least 80 columns and 25 rows and uses its top-left 80x25.\n"
+    "\n"
+    "Menu letters, each followed by Enter:\n"
+    "  A  player's assets sheet           M  monster information sheet\n"
+    "  C  character sheet                 R  random encounter table\n"
+    "  D  dungeon master's room sheet     S  spell book\n"
+    "  X  exit, confirmed with Y\n"
+    "\n"
+    "Answers: only an exact Y or y is yes, and a comma ends an answer.\n"
+    "Keys: Backspace or Left Arrow erases the last character typed, Esc the whole answer.\n"
+    "Ctrl+C ends the program at the next text it writes to the screen or the printer;\n"
+    "Ctrl+Z suspends it.\n"
+    "\n";
+
+struct ExitStatus {
+  int status;
+  std::string_view when;
+};
+
+constexpr ExitStatus exitStatuses[] = {
+    {exit_status::confirmedExit, "exit confirmed at the menu"},
+    {exit_status::displayCheckEnded, "the end of the display check"},
+    {exit_status::errorReport, "the error report (\"Error 5\"), or this text could not be written"},
+    {exit_status::unusableTerminal, "no terminal, or one smaller than 80x25"},
+    {exit_status::wrongArgument, "an argument other than --help or --version"},
+    {exit_status::signalBase + SIGHUP, "the terminal hung up"},
+    {exit_status::breakKey, "the break key, Ctrl+C"},
+    {exit_status::signalBase + SIGQUIT, "SIGQUIT"},
+    {exit_status::signalBase + SIGTERM, "SIGTERM"},
+};
+
+std::string destinationText() {
+  std::string text = "Sheets go to: ";
+  text += build_settings::printerPath;
+  if (build_settings::printerPath[0] != '/') text += " (in the directory the program runs in)";
+  text +=
+      "\n  A regular file is appended to; a character device or a FIFO is written as a\n"
+      "  printer, whose faults show the recovery screen.\n\n";
+  return text;
+}
+
+std::string exitStatusText() {
+  std::string text = "Exit status:\n";
+  for (const ExitStatus& row : exitStatuses) {
+    char number[16];
+    std::snprintf(number, sizeof number, "  %3d  ", row.status);
+    text += number;
+    text += row.when;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string helpText() {
+  return std::string(usage) + destinationText() + exitStatusText();
+}
+
+// The argument as it can be shown on a terminal: printable ASCII as it is, other bytes as \xNN.
+std::string shown(std::string_view argument) {
+  std::string text;
+  for (const unsigned char byte : argument) {
+    if (byte >= ' ' && byte <= '~' && byte != '\\') {
+      text += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+CommandLineReply refused(std::string_view argument) {
+  std::string error(programName);
+  error += ": unknown argument '" + shown(argument) + "'; see '" + std::string(programName) +
+           " --help'\n";
+  return {.out = "", .error = error, .status = exit_status::wrongArgument};
+}
+
+bool write(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+std::optional<CommandLineReply> replyToArguments(std::span<const char* const> arguments) {
+  if (arguments.empty()) return std::nullopt;
+  for (const std::string_view argument : arguments) {
+    if (argument != "--help" && argument != "--version") return refused(argument);
+  }
+  if (std::string_view(arguments.front()) == "--help") return CommandLineReply{helpText(), "", 0};
+  return CommandLineReply{std::string(programName) + " " + build_settings::programVersion + "\n",
+                          "", 0};
+}
+
+std::optional<int> answerCommandLine(int argc, const char* const argv[]) {
+  if (argc < 1) return std::nullopt;
+  const auto reply = replyToArguments(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
+  if (!reply) return std::nullopt;
+  if (!write(stdout, reply->out)) {
+    const std::string error = std::string(programName) +
+                              ": cannot write to standard output: " + std::strerror(errno) + "\n";
+    write(stderr, error);
+    return exit_status::errorReport;
+  }
+  write(stderr, reply->error);
+  return reply->status;
+}
+
+}  // namespace parchmentwardenry

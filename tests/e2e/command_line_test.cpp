@@ -1,0 +1,158 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/program_test.h"
+#include "tests/e2e/temp_directory.h"
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Answer {
+  int status = -1;  // the exit status, or -1 when the program did not exit by itself in time
+  std::string out;
+  std::string error;
+};
+
+// Runs the program with the arguments given, outside any terminal: its own session, standard
+// input from /dev/null, standard output to `out` (a file made for it unless told).
+Answer runWithoutTerminal(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& out = {}) {
+  TempDirectory directory;
+  const std::filesystem::path outPath = out.empty() ? directory.path() / "out" : out;
+  const std::filesystem::path errorPath = directory.path() / "error";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const int input = ::open("/dev/null", O_RDONLY);
+    const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (input < 0 || output < 0 || error < 0) ::_exit(126);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(error, STDERR_FILENO);
+    std::vector<const char*> argv{PROGRAM_PATH};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    ::execv(argv.front(), const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  Answer answer;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return answer;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (out.empty()) answer.out = readFile(outPath);
+  answer.error = readFile(errorPath);
+  return answer;
+}
+
+TEST(CommandLineTest, VersionIsTheProjectsVersionOnOneLine) {
+  const Answer answer = runWithoutTerminal({"--version"});
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_EQ(answer.out, "parchmentwardenry " PROGRAM_VERSION "\n");
+  EXPECT_EQ(answer.error, "");
+}
+
+TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatuses) {
+  const Answer answer = runWithoutTerminal({"--help"});
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_EQ(answer.error, "");
+  const std::string& help = answer.out;
+  EXPECT_EQ(help.rfind("Usage: parchmentwardenry [--help | --version]\n", 0), 0u) << help;
+  for (const char* expected : {"record sheets for a fantasy role-playing game",
+                               "A  player's assets sheet",
+                               "C  character sheet",
+                               "D  dungeon master's room sheet",
+                               "M  monster information sheet",
+                               "R  random encounter table",
+                               "S  spell book",
+                               "X  exit",
+                               "exact Y or y",
+                               "a comma ends an answer",
+                               "Backspace or Left Arrow",
+                               "Esc",
+                               "Ctrl+C",
+                               "Sheets go to: printout.txt (in the directory the program runs in)",
+                               "Exit status:",
+                               "    0  exit confirmed at the menu\n",
+                               "    1  the error report",
+                               "    2  no terminal",
+                               "    2  an argument other than --help or --version\n",
+                               "  130  the break key"}) {
+    EXPECT_NE(help.find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << help;
+  }
+  for (const char c : help) {
+    EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << "byte " << int(c) << " in\n" << help;
+  }
+}
+
+struct Refusal {
+  std::vector<std::string> arguments;
+  std::string named;  // as the one line on standard error shows it
+  std::string name;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.name;
+}
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, NamesTheArgumentOnOneLineOfStandardErrorAndExitsWith2) {
+  const Answer answer = runWithoutTerminal(GetParam().arguments);
+  EXPECT_EQ(answer.status, 2);
+  EXPECT_EQ(answer.out, "");
+  EXPECT_EQ(answer.error, "parchmentwardenry: unknown argument '" + GetParam().named +
+                              "'; see 'parchmentwardenry --help'\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusalTest,
+    ::testing::Values(Refusal{{"-h"}, "-h", "ShortOption"},
+                      Refusal{{"--helpme"}, "--helpme", "LongerThanHelp"},
+                      Refusal{{"version"}, "version", "WithoutDashes"}, Refusal{{""}, "", "Empty"},
+                      Refusal{{"--help", "sheets"}, "sheets", "AfterHelp"},
+                      Refusal{{"--bad", "--worse"}, "--bad", "FirstOfTwo"},
+                      Refusal{{"\x1b[2J\a"}, "\\x1b[2J\\x07", "ControlBytesShownEscaped"},
+                      Refusal{{"--h\xc3\xa9lp\\"}, "--h\\xc3\\xa9lp\\x5c", "OtherBytesEscaped"}),
+    [](const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithStatus1AndSaysSo) {
+  const Answer answer = runWithoutTerminal({"--help"}, "/dev/full");
+  EXPECT_EQ(answer.status, 1);
+  EXPECT_EQ(answer.error,
+            "parchmentwardenry: cannot write to standard output: No space left on device\n");
+}
+
+class CommandLineInTerminalTest : public ProgramTest {};
+
+TEST_F(CommandLineInTerminalTest, HelpInATerminalLeavesItAsItWas) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.arguments = {"--help"};
+  PtySession& s = start(options);
+  EXPECT_TRUE(endsWith(0));
+  EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "drew on the terminal: " << s.output();
+  EXPECT_NE(s.output().find("Usage: parchmentwardenry"), std::string::npos) << s.output();
+  EXPECT_TRUE(settingsRestored());
+}
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e
