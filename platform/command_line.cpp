@@ -14,6 +14,7 @@ namespace parchmentwardenry {
 namespace {
 
 constexpr std::string_view programName = "parchmentwardenry";
+constexpr int answered = 0;
 
 constexpr std::string_view usage =
     "Usage: parchmentwardenry [--help | --version]\n"
@@ -111,9 +112,10 @@ std::optional<CommandLineReply> replyToArguments(std::span<const char* const> ar
   for (const std::string_view argument : arguments) {
     if (argument != "--help" && argument != "--version") return refused(argument);
   }
-  if (std::string_view(arguments.front()) == "--help") return CommandLineReply{helpText(), "", 0};
+  if (std::string_view(arguments.front()) == "--help")
+    return CommandLineReply{helpText(), "", answered};
   return CommandLineReply{std::string(programName) + " " + build_settings::programVersion + "\n",
-                          "", 0};
+                          "", answered};
 }
 
 std::optional<int> answerCommandLine(int argc, const char* const argv[]) {
