@@ -75,7 +75,7 @@ class FileSizeLimit {
 // Polls, and keeps what it was asked.
 class RecordingWaiter : public Waiter {
  public:
-  bool waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
+  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
     ++calls;
     longest = std::max(longest, timeout);
     return poll_.waitReady(fd, events, timeout);
@@ -90,7 +90,7 @@ class RecordingWaiter : public Waiter {
 // The user presses Ctrl+C the moment the program has to wait.
 class InterruptedWaiter : public Waiter {
  public:
-  bool waitReady(int, short, std::chrono::milliseconds) override {
+  WaitResult waitReady(int, short, std::chrono::milliseconds) override {
     throw ProgramEnd{exit_status::breakKey};
   }
 };
