@@ -65,7 +65,7 @@ std::optional<std::string> unknownType() {
   const char* const type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return "the terminal type is not known: TERM is not set";
   if (std::string_view(type) == "dumb") {
-    return "the terminal type is \"dumb\", which cannot place the cursor or show colours";
+    return "the terminal type (TERM) is \"dumb\", which cannot place the cursor or show colours";
   }
   return std::nullopt;
 }
