@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <variant>
 
 #include "console/console.h"
 #include "console/printer_port.h"
@@ -37,11 +39,12 @@ int end(UnixTerminal& terminal, int status) {
 
 int main(int argc, char* argv[]) {
   if (const auto status = answerCommandLine(argc, argv)) return *status;
-  if (const auto reason = UnixTerminal::unusable()) {
+  const auto found = UnixTerminal::examine();
+  if (const auto* reason = std::get_if<std::string>(&found)) {
     std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
     return exit_status::unusableTerminal;
   }
-  UnixTerminal terminal;
+  UnixTerminal terminal(std::get<UnixTerminal::Found>(found));
   Console console(terminal);
   const TerminalGivenBack givenBack{terminal};
   try {

@@ -6,10 +6,11 @@
 
 namespace parchmentwardenry {
 
-// Waits with poll(2) and nothing else: no screen, no tones, no signal handling.
+// Waits with poll(2) and nothing else: no screen, no tones, no signal handling, and so never
+// reports a resumption.
 class PollWaiter : public Waiter {
  public:
-  bool waitReady(int fd, short events, std::chrono::milliseconds timeout) override;
+  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override;
 };
 
 }  // namespace parchmentwardenry

@@ -81,7 +81,10 @@ PrinterReply PrinterDestination::send(std::string_view bytes) {
     }
     const auto left = timeout_ - (Clock::now() - lastProgress);
     if (left <= Clock::duration::zero()) return fault(accepted, printer_status::timeout);
-    pause = waitWritable(left, pause);
+    const WaitResult waited = waitWritable(left, pause);
+    // Time spent stopped is not the printer's delay.
+    if (waited == WaitResult::resumed) lastProgress = Clock::now();
+    pause = waited == WaitResult::ready;
   }
   return {accepted, 0};
 }
@@ -109,14 +112,14 @@ void PrinterDestination::close() {
   linePrinter_ = false;
 }
 
-// Waits for the destination to take bytes again; true when the next wait, if the destination
-// still takes nothing, must be a pause: it was reported ready and may not be waited on.
-bool PrinterDestination::waitWritable(Clock::duration left, bool pause) {
+// Waits for the destination to take bytes again. Ready means that the next wait, if the
+// destination still takes nothing, must be a pause: it was reported ready and may not be waited on.
+WaitResult PrinterDestination::waitWritable(Clock::duration left, bool pause) {
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
   if (!pause) return waiter_.waitReady(fd_, POLLOUT, wait);
   // Asks for no event, so only an error or a hang-up ends the pause early.
-  waiter_.waitReady(fd_, 0, std::min(wait, retryPause));
-  return true;
+  const WaitResult paused = waiter_.waitReady(fd_, 0, std::min(wait, retryPause));
+  return paused == WaitResult::resumed ? paused : WaitResult::ready;
 }
 
 PrinterReply PrinterDestination::fault(std::size_t accepted, std::uint8_t status) {

@@ -30,7 +30,7 @@ class PrinterDestination : public PrinterDevice {
  private:
   std::uint8_t open();
   void close();
-  bool waitWritable(std::chrono::steady_clock::duration left, bool pause);
+  WaitResult waitWritable(std::chrono::steady_clock::duration left, bool pause);
   PrinterReply fault(std::size_t accepted, std::uint8_t status);
   std::uint8_t statusOfError(int error) const;
 

@@ -4,10 +4,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <utility>
 
 #include "console/program_end.h"
+#include "platform/crash_guard.h"
 #include "platform/signals.h"
 
 namespace parchmentwardenry {
@@ -24,6 +29,8 @@ constexpr std::string_view autowrapOff = "\x1b[?7l";
 constexpr std::string_view autowrapOn = "\x1b[?7h";
 constexpr std::string_view attributesReset = "\x1b[0m";
 constexpr std::string_view cursorShown = "\x1b[?25h";
+// Plain colours, cursor hidden, the window cleared and the cursor home.
+constexpr std::string_view noticeStart = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
 
 termios keyByKey(termios settings) {
   // The interrupt, quit and suspend keys keep their signals.
@@ -40,25 +47,81 @@ std::string cursorTo(CursorPosition at) {
   return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
 }
 
-}  // namespace
+std::string sizeText(UnixTerminal::WindowSize size) {
+  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
 
-std::optional<std::string> UnixTerminal::unusable() {
-  if (!isatty(input) || !isatty(output)) return "standard input and output must be a terminal";
+std::optional<UnixTerminal::WindowSize> windowSize() {
   winsize size{};
-  if (ioctl(output, TIOCGWINSZ, &size) != 0) size = {};
-  if (size.ws_col < screenColumns || size.ws_row < screenRows) {
-    return "the terminal is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
-           " (columns x rows); it must be at least " + std::to_string(screenColumns) + "x" +
-           std::to_string(screenRows);
+  if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
+  return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
+}
+
+bool holdsTheScreen(UnixTerminal::WindowSize size) {
+  return size.columns >= screenColumns && size.rows >= screenRows;
+}
+
+std::optional<std::string> unknownType() {
+  const char* const type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return "the terminal type is not known: TERM is not set";
+  if (std::string_view(type) == "dumb") {
+    return "the terminal type (TERM) is \"dumb\", which cannot place the cursor or show colours";
   }
   return std::nullopt;
 }
 
-UnixTerminal::UnixTerminal() {
-  tcgetattr(input, &original_);
+std::string failed(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+// The notice that stands in for the screen while the window is too small, its words wrapped to
+// the window's width and cut to its height.
+std::string noticeFor(UnixTerminal::WindowSize size) {
+  const std::string text = "The terminal must be at least " +
+                           sizeText({screenColumns, screenRows}) + "; it is " + sizeText(size) +
+                           " now.";
+  const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
+  std::string lines;
+  std::string line;
+  int rows = 1;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      if (++rows > size.rows) break;
+      (lines += line) += "\r\n";
+      line.clear();
+    }
+    (line += line.empty() ? "" : " ") += word;
+  }
+  return lines + line;
+}
+
+}  // namespace
+
+std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
+  if (!isatty(input) || !isatty(output)) return "standard input and output must be a terminal";
+  if (auto reason = unknownType()) return *reason;
+  const WindowSize size = windowSize().value_or(WindowSize{0, 0});
+  if (!holdsTheScreen(size)) {
+    return "the terminal is " + sizeText(size) + " (columns x rows); it must be at least " +
+           sizeText({screenColumns, screenRows});
+  }
+  Found found{};
+  if (tcgetattr(input, &found.settings) != 0) return failed("cannot read the terminal's settings");
+  found.statusFlags = fcntl(output, F_GETFL);
+  if (found.statusFlags < 0) return failed("cannot read the terminal's file status flags");
+  return found;
+}
+
+UnixTerminal::UnixTerminal(const Found& found) : original_(found.settings) {
+  // What the give-back below leaves on the terminal, and a line end after the last screen.
+  const std::string crashBytes =
+      std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
+  crash_guard::install({input, original_, output, found.statusFlags, crashBytes});
+  setup_.add({crash_guard::arm, crash_guard::disarm});
   setup_.add({[this] { handlers_.install(); }, [this] { handlers_.uninstall(); }});
   // Output never blocks, so that a terminal that stops reading cannot hold off a signal.
-  const int statusFlags = fcntl(output, F_GETFL);
+  const int statusFlags = found.statusFlags;
   setup_.add({[statusFlags] { fcntl(output, F_SETFL, statusFlags | O_NONBLOCK); },
               [statusFlags] { fcntl(output, F_SETFL, statusFlags); }});
   setup_.add({[this] {
@@ -108,12 +171,12 @@ bool UnixTerminal::pressed() {
   return signals::take(signals::interrupt) != 0;
 }
 
-bool UnixTerminal::waitReady(int fd, short events, std::chrono::milliseconds timeout) {
+WaitResult UnixTerminal::waitReady(int fd, short events, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
-    serviceSignals(true);
-    if (Clock::now() >= deadline) return false;
-    if (waitOn(fd, events, deadline, ~0u) > 0) return true;
+    if (serviceSignals(true)) return WaitResult::resumed;
+    if (Clock::now() >= deadline) return WaitResult::timedOut;
+    if (waitOn(fd, events, deadline, ~0u) > 0) return WaitResult::ready;
   }
 }
 
@@ -131,27 +194,62 @@ void UnixTerminal::endOnEndingSignal() {
   }
 }
 
-void UnixTerminal::serviceSignals(bool breakEndsAtOnce) {
+bool UnixTerminal::serviceSignals(bool breakEndsAtOnce) {
   endOnEndingSignal();
   if (breakEndsAtOnce && signals::take(signals::interrupt)) throw ProgramEnd{exit_status::breakKey};
-  if (signals::take(signals::stop)) suspend();
-  // Whoever stopped the program may have changed the terminal meanwhile.
-  if (signals::take(signals::resume)) {
-    setup_.makeAll();
-    renderer_.invalidate();
+  bool resumed = false;
+  if (signals::take(signals::stop)) {
+    suspend();
+    resumed = true;
   }
-  if (signals::take(signals::resize)) renderer_.invalidate();
+  if (signals::take(signals::resume)) {
+    takeOverAgain();
+    resumed = true;
+  }
+  if (signals::take(signals::resize)) checkWindow();
+  return resumed;
 }
 
 void UnixTerminal::suspend() {
   leaveScreen();
   signals::suspendProcess();
+  takeOverAgain();
+}
+
+// Whoever stopped the program may have changed the terminal and its window meanwhile.
+void UnixTerminal::takeOverAgain() {
   setup_.makeAll();
+  renderer_.invalidate();
+  noticeShown_ = false;
+  checkWindow();
+}
+
+// A window too small for the screen gets the notice in its place; one big enough again gets the
+// whole screen painted afresh.
+void UnixTerminal::checkWindow() {
+  const std::optional<WindowSize> size = windowSize();
+  if (size && !holdsTheScreen(*size)) {
+    tooSmall_ = size;
+    noticeShown_ = false;
+  } else if (tooSmall_) {
+    tooSmall_.reset();
+  }
   renderer_.invalidate();
 }
 
+void UnixTerminal::showNotice() {
+  if (noticeShown_) return;
+  pending_ += noticeStart;
+  pending_ += noticeFor(*tooSmall_);
+  noticeShown_ = true;
+}
+
 void UnixTerminal::flush() {
-  if (screen_) renderer_.render(*screen_, pending_);
+  if (tooSmall_) {
+    showNotice();
+  } else if (screen_) {
+    renderer_.render(*screen_, pending_);
+  }
   pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
   writePending();
 }
@@ -165,7 +263,11 @@ void UnixTerminal::writePending() {
 // the start of the next row, so that what the shell writes next follows it.
 void UnixTerminal::leaveScreen() {
   leaving_ = true;
-  if (screen_) {
+  if (tooSmall_) {
+    // The notice stays on view, and the shell goes on below it.
+    if (noticeShown_) pending_ += "\r\n";
+    noticeShown_ = false;
+  } else if (screen_) {
     renderer_.render(*screen_, pending_);
     pending_ += cursorTo(screen_->cursor);
     if (screen_->cursor.column != 1) pending_ += "\r\n";

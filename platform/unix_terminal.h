@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "console/terminal.h"
 #include "platform/key_decoder.h"
@@ -22,11 +23,23 @@ namespace parchmentwardenry {
 // just before the program waits or ends.
 class UnixTerminal : public Terminal, public Waiter {
  public:
-  // Why the program cannot run here, when it cannot: no terminal, or one too small.
-  static std::optional<std::string> unusable();
+  struct WindowSize {
+    int columns;
+    int rows;
+  };
+  // The terminal as found at start-up, to be given back so.
+  struct Found {
+    termios settings;
+    int statusFlags;
+  };
+  // The terminal to take over, or why the program cannot run here: no terminal, a terminal type
+  // that is not known or cannot place the cursor, a window too small, or settings that cannot be
+  // read.
+  static std::variant<Found, std::string> examine();
 
-  // Takes the terminal over: keys unechoed and unbuffered, signals handled.
-  UnixTerminal();
+  // Takes the terminal over: keys unechoed and unbuffered, signals handled, and the terminal given
+  // back even when the program dies of a fault.
+  explicit UnixTerminal(const Found& found);
   // Gives the terminal back as it was found, leaving the last screen on view.
   ~UnixTerminal() override;
   UnixTerminal(const UnixTerminal&) = delete;
@@ -37,7 +50,7 @@ class UnixTerminal : public Terminal, public Waiter {
   void soundTone() override;
   bool hasGraphicsMode() const override { return true; }
   bool pressed() override;
-  bool waitReady(int fd, short events, std::chrono::milliseconds timeout) override;
+  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override;
 
   // Lets the queued tones play out before the program ends.
   void playOutTones();
@@ -49,8 +62,12 @@ class UnixTerminal : public Terminal, public Waiter {
   using Clock = std::chrono::steady_clock;
 
   void endOnEndingSignal();
-  void serviceSignals(bool breakEndsAtOnce);
+  // True when the program was stopped and continued.
+  bool serviceSignals(bool breakEndsAtOnce);
   void suspend();
+  void takeOverAgain();
+  void checkWindow();
+  void showNotice();
   void flush();
   void leaveScreen();
   void readInput();
@@ -70,6 +87,9 @@ class UnixTerminal : public Terminal, public Waiter {
   // Output held until the program next waits or ends, to go out in one write.
   std::string pending_;
   bool leaving_ = false;  // giving the terminal back
+  // The window's size while it is too small for the screen, which a notice then replaces.
+  std::optional<WindowSize> tooSmall_;
+  bool noticeShown_ = false;
   Clock::time_point lastInput_ = Clock::now();
 };
 

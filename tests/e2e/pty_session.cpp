@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -64,19 +65,35 @@ void setCloseOnExec(int fd) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-[[noreturn]] void execProgram(const SessionOptions& options) {
+// The test's environment with the session's TERM, made before the fork.
+std::vector<std::string> environmentFor(const SessionOptions& options) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with("TERM=")) variables.emplace_back(*variable);
+  }
+  if (options.terminalType) variables.push_back("TERM=" + *options.terminalType);
+  return variables;
+}
+
+[[noreturn]] void execProgram(const SessionOptions& options,
+                              const std::vector<std::string>& environment) {
   std::vector<const char*> argv;
   for (const std::string& word : options.wrapper) argv.push_back(word.c_str());
   argv.push_back(options.program.c_str());
   for (const std::string& argument : options.arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  ::execv(argv.front(), const_cast<char* const*>(argv.data()));
+  std::vector<const char*> envp;
+  for (const std::string& variable : environment) envp.push_back(variable.c_str());
+  envp.push_back(nullptr);
+  ::execve(argv.front(), const_cast<char* const*>(argv.data()),
+           const_cast<char* const*>(envp.data()));
   ::_exit(127);
 }
 
 // Under job control the child stays on as the session's shell: it starts the program in a
 // process group of its own in the foreground, reports its pid, and ends as the program ended.
-[[noreturn]] void runJob(const SessionOptions& options, int terminal, int report) {
+[[noreturn]] void runJob(const SessionOptions& options, const std::vector<std::string>& environment,
+                         int terminal, int report) {
   const pid_t job = ::fork();
   if (job == 0) {
     ::close(report);
@@ -86,7 +103,8 @@ void setCloseOnExec(int fd) {
     ::tcsetpgrp(terminal, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
     ::close(terminal);
-    execProgram(options);
+    for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
+    execProgram(options, environment);
   }
   if (job > 0) ::setpgid(job, job);  // fails harmlessly once the program runs
   if (::write(report, &job, sizeof job) != sizeof job) ::_exit(127);
@@ -104,7 +122,8 @@ void setCloseOnExec(int fd) {
 }
 
 // In the child: the terminal becomes its controlling terminal and its standard streams.
-[[noreturn]] void runChild(const SessionOptions& options, int slave, int report) {
+[[noreturn]] void runChild(const SessionOptions& options,
+                           const std::vector<std::string>& environment, int slave, int report) {
   const int terminal = ::fcntl(slave, F_DUPFD, 10);
   const int input =
       options.inputFromNull ? ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 10) : terminal;
@@ -117,9 +136,13 @@ void setCloseOnExec(int fd) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP}) ::signal(number, SIG_DFL);
+  // A program killed by a fault leaves no core file in the test's directory.
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
-  if (options.jobControl) runJob(options, terminal, report);
-  execProgram(options);
+  if (options.jobControl) runJob(options, environment, terminal, report);
+  for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
+  execProgram(options, environment);
 }
 
 }  // namespace
@@ -135,6 +158,7 @@ PtySession::PtySession(const SessionOptions& options)
   setCloseOnExec(master_);
   setCloseOnExec(slave);
   ::tcgetattr(slave, &settingsAtStart_);
+  statusFlagsAtStart_ = ::fcntl(slave, F_GETFL);
 
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
@@ -149,6 +173,7 @@ PtySession::PtySession(const SessionOptions& options)
 }
 
 void PtySession::start(const SessionOptions& options, int slave) {
+  const std::vector<std::string> environment = environmentFor(options);
   int report[2] = {-1, -1};
   if (options.jobControl && ::pipe2(report, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -156,9 +181,9 @@ void PtySession::start(const SessionOptions& options, int slave) {
   if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child_ == 0) {
     if (report[0] >= 0) ::close(report[0]);
-    runChild(options, slave, report[1]);
+    runChild(options, environment, slave, report[1]);
   }
-  ::close(slave);
+  shared_ = slave;
   program_ = child_;
   if (!options.jobControl) return;
   ::close(report[1]);
@@ -180,6 +205,7 @@ PtySession::~PtySession() {
     ::waitpid(child_, &status, 0);
   }
   if (!closed_) ::close(master_);
+  if (shared_ >= 0) ::close(shared_);
   vterm_free(vterm_);
 }
 
@@ -224,6 +250,10 @@ void PtySession::reap(const struct rusage& usage) {
   };
   // Includes the program under job control: the shell above it has reaped it.
   cpuTime_ = time(usage.ru_utime) + time(usage.ru_stime);
+  statusFlagsAtEnd_ = ::fcntl(shared_, F_GETFL);
+  // Until now no read of the master side can see that the terminal has no one left.
+  ::close(shared_);
+  shared_ = -1;
   drain();
 }
 
@@ -336,6 +366,20 @@ std::string PtySession::dump() const {
     text += number + toUtf8(rowText(row)) + "|\n";
   }
   return text;
+}
+
+sigset_t signalsOf(pid_t pid, std::string_view field) {
+  sigset_t set;
+  sigemptyset(&set);
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with(field) || line.size() <= field.size() + 1) continue;
+    const unsigned long long bits = std::stoull(line.substr(field.size() + 1), nullptr, 16);
+    for (int number = 1; number <= 64; ++number) {
+      if (bits & (1ULL << (number - 1))) sigaddset(&set, number);
+    }
+  }
+  return set;
 }
 
 std::string toUtf8(std::u32string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -50,6 +51,10 @@ struct SessionOptions {
   // login shell, so that the suspend key really stops it. Without this the program leads the
   // session itself and its process group is orphaned: the system discards the stop.
   bool jobControl = false;
+  // The program's TERM; nothing to start it without one.
+  std::optional<std::string> terminalType = "xterm-256color";
+  // Signals the program is started with ignored, as nohup and a shell's background job do.
+  std::vector<int> ignoredSignals;
 };
 
 // The program running in a pseudo-terminal whose output feeds a real terminal emulator.
@@ -98,6 +103,10 @@ class PtySession {
   // The terminal's settings before the program started, and as they are now.
   const termios& settingsAtStart() const { return settingsAtStart_; }
   termios settingsNow() const;
+  // The status flags (O_NONBLOCK, ...) of the terminal's file that the program shares, before it
+  // started and once waitExit has seen it end.
+  int statusFlagsAtStart() const { return statusFlagsAtStart_; }
+  std::optional<int> statusFlagsAtEnd() const { return statusFlagsAtEnd_; }
   // Every row of the screen as UTF-8, for failure messages.
   std::string dump() const;
 
@@ -124,7 +133,14 @@ class PtySession {
   std::optional<std::chrono::microseconds> cpuTime_;
   std::string output_;
   termios settingsAtStart_{};
+  // The program's terminal file, held open to read its status flags when the program has ended.
+  int shared_ = -1;
+  int statusFlagsAtStart_ = 0;
+  std::optional<int> statusFlagsAtEnd_;
 };
+
+// The signals a process ignores ("SigIgn") or catches ("SigCgt"), from /proc.
+sigset_t signalsOf(pid_t pid, std::string_view field);
 
 std::string toUtf8(std::u32string_view text);
 // A readable difference between two terminal settings; empty when they are equal.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "tests/e2e/program_test.h"
@@ -51,20 +52,38 @@ class WaitingProgramTest : public ProgramTest {
 
   // The monster sheet printing to a FIFO whose reader takes nothing: once the pipe is full the
   // printer waits, with the full time-out of the normal build (20 s) still ahead of it.
-  void startPrintingIntoStalledFifo() {
+  void startPrintingIntoStalledFifo(const std::string& program = PROGRAM_PATH,
+                                    bool jobControl = false) {
     ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
     reader_ = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader_, 0);
     const int capacity = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
     ASSERT_GT(capacity, 0);
     ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity));
-    startAtMenu();
+    SessionOptions options;
+    options.program = program;
+    options.jobControl = jobControl;
+    start(options);
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
     chooseSheet('m');
     // Lines go out whole, so the pipe stops taking them with less than a line's room left.
     constexpr int longestLine = 82;
     ASSERT_TRUE(session().waitUntil([&] { return queued() > capacity - longestLine; }))
         << queued() << " of " << capacity << " bytes in the pipe\n"
         << session().dump();
+  }
+
+  // Reads what the printer sent until `count` bytes have come, while the terminal is read.
+  std::string readPrintout(std::size_t count) {
+    std::string received;
+    session().waitUntil([&] {
+      char bytes[4096];
+      ssize_t got = 0;
+      while ((got = ::read(reader_, bytes, sizeof bytes)) > 0)
+        received.append(bytes, static_cast<std::size_t>(got));
+      return received.size() >= count;
+    });
+    return received;
   }
 
   int queued() const {
@@ -281,6 +300,228 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SuspendTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "UnderJobControl" : "LeadingItsOwnSession";
                          });
+
+// --- A fatal signal: the terminal is given back, and the program dies of the signal ---
+
+enum class Waiting { Menu, Typing, Printing };
+
+const char* nameOf(Waiting waiting) {
+  switch (waiting) {
+    case Waiting::Menu:
+      return "AtTheMenu";
+    case Waiting::Typing:
+      return "WhileTyping";
+    case Waiting::Printing:
+      return "WhilePrinting";
+  }
+  return "?";
+}
+
+using FatalCase = std::tuple<Waiting, int>;
+
+void PrintTo(const FatalCase& c, std::ostream* out) {
+  *out << nameOf(std::get<0>(c)) << " SIG" << sigabbrev_np(std::get<1>(c));
+}
+
+class FatalSignalTest : public WaitingProgramTest,
+                        public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
+  const auto [waiting, number] = GetParam();
+  if (waiting == Waiting::Printing) {
+    ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo());
+  } else {
+    startAtMenu();
+  }
+  PtySession& s = session();
+  if (waiting == Waiting::Typing) {
+    s.type("ab");
+    ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  }
+  s.sendSignal(number);
+  const std::optional<int> status = s.waitExit(promptly);
+  ASSERT_TRUE(status.has_value()) << "still running\n" << s.dump();
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exited with status " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), number);
+
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+  EXPECT_TRUE(s.cursorVisible());
+  const std::string& output = s.output();
+  const std::size_t lastWrapOff = output.rfind("\x1b[?7l");
+  ASSERT_NE(lastWrapOff, std::string::npos);
+  EXPECT_NE(output.find("\x1b[?7h", lastWrapOff), std::string::npos) << "line wrap left off";
+  EXPECT_NE(output.find("\x1b[0m", lastWrapOff), std::string::npos) << "attributes left set";
+  if (waiting != Waiting::Printing) {
+    // The shell goes on below the answer's row.
+    EXPECT_EQ(s.cursor(), (CursorPosition{menuAnswerAt.row + 1, 1})) << s.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FatalSignalTest,
+    ::testing::Combine(::testing::Values(Waiting::Menu, Waiting::Typing, Waiting::Printing),
+                       ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)),
+    [](const ::testing::TestParamInfo<FatalCase>& param) {
+      return std::string(nameOf(std::get<0>(param.param))) + sigabbrev_np(std::get<1>(param.param));
+    });
+
+// --- Where the cursor ends ---
+
+using CursorAtEndTest = ProgramTest;
+
+TEST_F(CursorAtEndTest, SigtermInTheMiddleOfARowLeavesTheScreenAndTheCursorAtTheNextRowsStart) {
+  PtySession& s = startAtMenu();
+  s.type("ab");
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  s.sendSignal(SIGTERM);
+  EXPECT_TRUE(endsWith(143, promptly));
+  EXPECT_TRUE(menuWithTyped("ab").shownBy(s));
+  EXPECT_EQ(s.cursor(), (CursorPosition{12, 1})) << s.dump();
+}
+
+// --- Signal actions inherited from the shell ---
+
+bool has(const sigset_t& set, int number) {
+  return sigismember(&set, number) == 1;
+}
+
+// The signals the program acts on, with whether they were ignored at its start.
+constexpr int inheritedIgnored[] = {SIGINT, SIGQUIT, SIGHUP};
+constexpr int actedOnByDefault[] = {SIGTERM, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
+
+// While stopped the program has the actions it found: the three ignored, nothing else of them
+// ignored or caught.
+::testing::AssertionResult foundActionsInForce(pid_t pid) {
+  const sigset_t ignored = signalsOf(pid, "SigIgn");
+  const sigset_t caught = signalsOf(pid, "SigCgt");
+  for (const int number : inheritedIgnored) {
+    if (!has(ignored, number) || has(caught, number))
+      return ::testing::AssertionFailure() << "SIG" << sigabbrev_np(number) << " not ignored";
+  }
+  for (const int number : actedOnByDefault) {
+    if (has(ignored, number) || has(caught, number))
+      return ::testing::AssertionFailure() << "SIG" << sigabbrev_np(number) << " not by default";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult inheritedIgnoredStillIgnored(pid_t pid) {
+  const sigset_t ignored = signalsOf(pid, "SigIgn");
+  for (const int number : inheritedIgnored) {
+    if (!has(ignored, number))
+      return ::testing::AssertionFailure() << "SIG" << sigabbrev_np(number) << " not ignored";
+  }
+  if (!has(signalsOf(pid, "SigCgt"), SIGTERM))
+    return ::testing::AssertionFailure() << "SIGTERM not handled";
+  return ::testing::AssertionSuccess();
+}
+
+using InheritedSignalsTest = ProgramTest;
+
+TEST_F(InheritedSignalsTest, SignalsIgnoredAtStartStayIgnoredAndTheFoundActionsOutlastEveryResume) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.ignoredSignals.assign(std::begin(inheritedIgnored), std::end(inheritedIgnored));
+  PtySession& s = start(options);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(inheritedIgnoredStillIgnored(s.programPid()));
+
+  // Stopped and continued from outside: the program takes the terminal over again...
+  s.sendSignal(SIGSTOP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; }));
+  std::size_t before = s.output().size();
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().size() > before; })) << "no repaint";
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(inheritedIgnoredStillIgnored(s.programPid()));
+
+  // ...and then stopped by the suspend key, it puts back what it found at its start.
+  s.type(std::string(1, static_cast<char>(s.settingsAtStart().c_cc[VSUSP])));
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  EXPECT_TRUE(foundActionsInForce(s.programPid()));
+  before = s.output().size();
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().size() > before; })) << "no repaint";
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(inheritedIgnoredStillIgnored(s.programPid()));
+
+  s.sendSignal(SIGINT);
+  s.sendSignal(SIGHUP);
+  s.type("q");
+  EXPECT_TRUE(waitForScreen(menuWithTyped("q"), {11, 32})) << "ended by an ignored signal";
+  s.type("\x7f");
+  EXPECT_TRUE(exitsFromMenu());
+}
+
+// --- A suspension while the printer makes no progress ---
+
+// The short time-out program's printer times out after 1 s; the stop lasts well beyond that.
+constexpr auto stoppedFor = 1500ms;
+constexpr std::chrono::milliseconds mostOfATimeout = 750ms;
+
+class StalledSuspendTest : public WaitingProgramTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StalledSuspendTest, TheTimeStoppedIsNotThePrintersDelay) {
+  const bool suspendKey = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(SHORT_TIMEOUT_PROGRAM_PATH, true));
+  PtySession& s = session();
+  const ExpectedScreen printing = ExpectedScreen::of(s);
+  if (suspendKey) {
+    s.type(std::string(1, static_cast<char>(s.settingsAtStart().c_cc[VSUSP])));
+  } else {
+    s.sendSignal(SIGSTOP);
+  }
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  std::this_thread::sleep_for(stoppedFor);
+  s.sendSignal(SIGCONT);
+  const auto continued = std::chrono::steady_clock::now();
+
+  // The wait starts afresh: the printing screen is back, and stays for most of a time-out.
+  ASSERT_TRUE(waitForScreen(printing, s.cursor())) << "not repainted";
+  const auto early = mostOfATimeout - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - continued);
+  const bool recoveredEarly = s.waitUntil([&] { return recoveryScreen().shownBy(s); }, early);
+  EXPECT_FALSE(recoveredEarly) << "the time stopped counted as the printer's delay";
+  EXPECT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt)) << "no time-out after all";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StalledSuspendTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "SuspendKey" : "StopSignal";
+                         });
+
+// --- A window too small while printing ---
+
+class ShrinkTest : public WaitingProgramTest {};
+
+TEST_F(ShrinkTest, ANoticeStandsInForTheScreenWhilePrintingGoesOnAndTheScreenComesBackWhole) {
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo());
+  PtySession& s = session();
+  s.resize(20, 60);
+  const std::string notice = "The terminal must be at least 80x25; it is 60x20 now.";
+  ASSERT_TRUE(s.waitUntil([&] { return toUtf8(s.rowText(1)).starts_with(notice + " "); }))
+      << s.dump();
+
+  // The sheet goes on to its end and the program to its menu, which the notice still replaces.
+  EXPECT_EQ(readPrintout(sheetJob('m').bytes).size(), sheetJob('m').bytes);
+  s.waitUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(toUtf8(s.rowText(1)).starts_with(notice)) << s.dump();
+  for (int row = 2; row <= 20; ++row)
+    EXPECT_EQ(toUtf8(s.rowText(row)), std::string(60, ' ')) << "row " << row << "\n" << s.dump();
+
+  // Narrower still, the notice's words wrap.
+  s.resize(20, 30);
+  EXPECT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)) == "The terminal must be at least " &&
+           toUtf8(s.rowText(2)).starts_with("80x25; it is 30x20 now. ");
+  })) << s.dump();
+
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

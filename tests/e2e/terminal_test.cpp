@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -80,6 +81,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallTest,
                          [](const ::testing::TestParamInfo<TerminalSize>& param) {
                            return "Columns" + std::to_string(param.param.columns) + "Rows" +
                                   std::to_string(param.param.rows);
+                         });
+
+// No terminal type, or one that cannot place the cursor: refused like a terminal too small.
+class TerminalTypeTest : public ProgramTest,
+                         public ::testing::WithParamInterface<std::optional<std::string>> {};
+
+TEST_P(TerminalTypeTest, IsRefusedOnOneLineAndDrawsNothing) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.terminalType = GetParam();
+  PtySession& s = start(options);
+  EXPECT_TRUE(endsWith(2));
+  const std::string& output = s.output();
+  EXPECT_NE(output.find("TERM"), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "drew on the terminal: " << output;
+  EXPECT_TRUE(settingsRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalTypeTest, ::testing::Values(std::nullopt, "", "dumb"),
+                         [](const ::testing::TestParamInfo<std::optional<std::string>>& param) {
+                           if (!param.param) return std::string("Unset");
+                           return param.param->empty() ? std::string("Empty") : *param.param;
                          });
 
 TEST_F(TerminalTest, InputNotFromATerminalIsRefusedOnOneLine) {

@@ -75,7 +75,7 @@ class FileSizeLimit {
 // Polls, and keeps what it was asked.
 class RecordingWaiter : public Waiter {
  public:
-  bool waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
+  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
     ++calls;
     longest = std::max(longest, timeout);
     return poll_.waitReady(fd, events, timeout);
@@ -90,9 +90,27 @@ class RecordingWaiter : public Waiter {
 // The user presses Ctrl+C the moment the program has to wait.
 class InterruptedWaiter : public Waiter {
  public:
-  bool waitReady(int, short, std::chrono::milliseconds) override {
+  WaitResult waitReady(int, short, std::chrono::milliseconds) override {
     throw ProgramEnd{exit_status::breakKey};
   }
+};
+
+// Each of the first waits lasts longer than the time-out, as a stop of the program would, and
+// ends as the program is continued; later waits poll.
+class ResumingWaiter : public Waiter {
+ public:
+  explicit ResumingWaiter(int stops) : stopsLeft_(stops) {}
+  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
+    if (stopsLeft_ == 0) return poll_.waitReady(fd, events, timeout);
+    --stopsLeft_;
+    std::this_thread::sleep_for(stoppedFor);
+    return WaitResult::resumed;
+  }
+  static constexpr std::chrono::milliseconds stoppedFor = 2 * shortTimeout;
+
+ private:
+  int stopsLeft_;
+  PollWaiter poll_;
 };
 
 class PrinterDestinationTest : public ::testing::Test {
@@ -236,6 +254,22 @@ TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(reply.accepted, bytes.size());
   EXPECT_EQ(received, bytes);
+}
+
+TEST_F(PrinterDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
+  const fs::path path = fifo();
+  openReader(path);
+  constexpr int stops = 2;
+  ResumingWaiter waiter(stops);
+  PrinterDestination destination(path, shortTimeout, waiter);
+
+  const auto start = std::chrono::steady_clock::now();
+  const PrinterReply reply = destination.send(pattern(1 << 20));
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(reply.status, printer_status::timeout);
+  // After the last resumption a whole time-out of waiting still comes.
+  EXPECT_GE(took, stops * ResumingWaiter::stoppedFor + shortTimeout);
 }
 
 TEST_F(PrinterDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
