@@ -6,7 +6,8 @@
 #include "console/printer_port.h"
 #include "console/program_end.h"
 #include "platform/build_settings.h"
-#include "platform/printer_destination.h"
+#include "platform/destination_choice.h"
+#include "platform/fault_causes.h"
 #include "platform/unix_terminal.h"
 #include "shell/main_menu.h"
 
@@ -21,9 +22,16 @@ struct TerminalGivenBack {
   ~TerminalGivenBack() { terminal.giveBack(); }
 };
 
+// The ends the program chose itself, whose last tones are heard out; a signal or the break key
+// ends it at once.
+bool chosenEnd(int status) {
+  return status == exit_status::confirmedExit || status == exit_status::errorReport ||
+         status == exit_status::displayCheckEnded;
+}
+
 // Ends the program with `status`, after the tones still queued, unless a signal cuts them short.
 int end(UnixTerminal& terminal, int status) {
-  if (status != exit_status::confirmedExit && status != exit_status::errorReport) return status;
+  if (!chosenEnd(status)) return status;
   try {
     terminal.playOutTones();
   } catch (const ProgramEnd& cut) {
@@ -32,21 +40,16 @@ int end(UnixTerminal& terminal, int status) {
   return status;
 }
 
-}  // namespace
-
-int main() {
-  if (const auto reason = UnixTerminal::unusable()) {
-    std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
-    return exit_status::unusableTerminal;
-  }
+// The program from taking the terminal over to giving it back.
+int run(FaultCauses& causes) {
   UnixTerminal terminal;
   Console console(terminal);
   const TerminalGivenBack givenBack{terminal};
   try {
-    PrinterDestination destination(build_settings::printerPath,
-                                   std::chrono::seconds(build_settings::printerTimeoutSeconds),
-                                   terminal);
-    PrinterPort printer(destination, terminal);
+    const auto destination = chooseDestination(
+        build_settings::printerPath, std::chrono::seconds(build_settings::printerTimeoutSeconds),
+        terminal, causes);
+    PrinterPort printer(*destination, terminal);
     MainMenu menu(console, printer, build_settings::contactDetails);
     menu.run();
   } catch (const ProgramEnd& ended) {
@@ -56,4 +59,18 @@ int main() {
     std::fprintf(stderr, "parchmentwardenry: %s\n", unexpected.what());
     return exit_status::errorReport;
   }
+}
+
+}  // namespace
+
+int main() {
+  if (const auto reason = UnixTerminal::unusable()) {
+    std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
+    return exit_status::unusableTerminal;
+  }
+  FaultCauses causes;
+  const int status = run(causes);
+  // With the terminal given back: why the printer failed, when it did.
+  causes.writeTo(stderr);
+  return status;
 }

@@ -112,6 +112,13 @@ void setCloseOnExec(int fd) {
   ::dup2(terminal, STDOUT_FILENO);
   ::dup2(terminal, STDERR_FILENO);
   ::dup2(input, STDIN_FILENO);
+  if (!options.errorOutput.empty()) {
+    const int errors = ::open(options.errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errors < 0) ::_exit(126);
+    ::dup2(errors, STDERR_FILENO);
+    ::close(errors);
+  }
+  for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -49,6 +50,10 @@ struct SessionOptions {
   // login shell, so that the suspend key really stops it. Without this the program leads the
   // session itself and its process group is orphaned: the system discards the stop.
   bool jobControl = false;
+  // Where the program's standard error goes; empty for the terminal.
+  std::filesystem::path errorOutput;
+  // Variables set in the program's environment over the tests' own.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // The program running in a pseudo-terminal whose output feeds a real terminal emulator.

@@ -131,6 +131,7 @@ class PrinterDestinationTest : public ::testing::Test {
 
   fs::path dir_;
   PollWaiter waiter_;
+  FaultCauses causes_;
   std::vector<int> readers_;
 
  private:
@@ -141,7 +142,7 @@ class PrinterDestinationTest : public ::testing::Test {
 TEST_F(PrinterDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
   const fs::path path = dir_ / "printout.txt";
   writeFile(path, "earlier job\r\n");
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   const PrinterReply reply = destination.send("new line\r\n");
   EXPECT_EQ(reply.accepted, 10u);
   EXPECT_EQ(reply.status, 0);
@@ -151,7 +152,7 @@ TEST_F(PrinterDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
 TEST_F(PrinterDestinationTest, CreatesAMissingFileWithMode0644) {
   const fs::path path = dir_ / "printout.txt";
   const mode_t savedMask = ::umask(022);
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   const PrinterReply reply = destination.send("x\r\n");
   ::umask(savedMask);
   EXPECT_EQ(reply.accepted, 3u);
@@ -180,7 +181,7 @@ TEST_F(PrinterDestinationTest, AnswersEachKindOfDestination) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool existed = fs::exists(c.path);
-    PrinterDestination destination(c.path, shortTimeout, waiter_);
+    PrinterDestination destination(c.path, shortTimeout, waiter_, causes_);
     const PrinterReply reply = destination.send(line);
     EXPECT_EQ(reply.status, c.status);
     EXPECT_EQ(reply.accepted, c.status ? 0u : line.size());
@@ -193,7 +194,7 @@ TEST_F(PrinterDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAccep
   const fs::path path = fifo();
   const int reader = openReader(path);
   RecordingWaiter waiter;
-  PrinterDestination destination(path, shortTimeout, waiter);
+  PrinterDestination destination(path, shortTimeout, waiter, causes_);
   const std::string bytes = pattern(1 << 20);
 
   const auto start = std::chrono::steady_clock::now();
@@ -228,7 +229,7 @@ TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
       if (got > 0) received.append(buffer, got);
     } while (got > 0);
   });
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   const std::string bytes = pattern(160 * 1024);
   const PrinterReply reply = destination.send(bytes);
   destination.endJob();
@@ -242,14 +243,14 @@ TEST_F(PrinterDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
   const fs::path path = fifo();
   openReader(path);
   InterruptedWaiter waiter;
-  PrinterDestination destination(path, shortTimeout, waiter);
+  PrinterDestination destination(path, shortTimeout, waiter, causes_);
   EXPECT_THROW(destination.send(pattern(1 << 20)), ProgramEnd);
 }
 
 TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   ASSERT_EQ(destination.send("first\r\n").accepted, 7u);
   ::close(reader);
   readers_.clear();
@@ -261,7 +262,7 @@ TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
 TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   char byte = 0;
   for (const std::string job : {"one\r\n", "two\r\n"}) {
     EXPECT_EQ(destination.send(job).accepted, job.size());
@@ -275,7 +276,7 @@ TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
 // the next job opens the path afresh.
 TEST_F(PrinterDestinationTest, AFileThatCannotGrowTakesAPrefixAndTheNextJobReopens) {
   const fs::path path = dir_ / "printout.txt";
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   {
     const FileSizeLimit limit(10);
     const PrinterReply reply = destination.send("0123456789ABCDEF");
@@ -304,7 +305,7 @@ TEST_F(PrinterDestinationTest, APortFaultMidLineKeepsTheColumnOfTheAcceptedBytes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::ScriptedBreakKey breakKey;
-    PrinterDestination destination(c.path, shortTimeout, waiter_);
+    PrinterDestination destination(c.path, shortTimeout, waiter_, causes_);
     PrinterPort port(destination, breakKey);
     const FileSizeLimit limit(c.fileSize);
     try {
