@@ -80,7 +80,11 @@ std::string errorText(int error) {
 }
 
 // The last line lp wrote, which is where it says what went wrong; empty when it wrote nothing.
+// Where more was written than was kept, the last line kept whole.
 std::string messageOf(std::string_view output) {
+  if (output.size() >= SpoolerDestination::keptOutput) {
+    output = output.substr(0, output.find_last_of('\n') + 1);
+  }
   while (!output.empty() &&
          (output.back() == '\n' || output.back() == '\r' || output.back() == ' '))
     output.remove_suffix(1);
