@@ -8,7 +8,7 @@ PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Where the packaged program prints.
-PACKAGE_PRINTER ?= printout.txt
+PACKAGE_PRINTER ?= spooler
 
 # The test builds: the tests on and every warning an error.
 TEST_FLAGS = -DPARCHMENTWARDENRY_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

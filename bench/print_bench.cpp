@@ -111,7 +111,8 @@ std::vector<Clock::duration> timeRuns(const fs::path& path, Run run) {
 void printThroughPort(const fs::path& path, const Job& job) {
   PollWaiter waiter;
   NeverPressed breakKey;
-  PrinterDestination destination(path, timeout, waiter);
+  FaultCauses causes;
+  PrinterDestination destination(path, timeout, waiter, causes);
   PrinterPort port(destination, breakKey);
   job.print(port);
   port.endJob();

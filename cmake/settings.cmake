@@ -1,6 +1,6 @@
 # Build settings: where sheets are printed and the maker's contact lines.
 set(PARCHMENTWARDENRY_PRINTER "printout.txt" CACHE STRING
-    "Printer destination: a character device, a FIFO or a file (relative paths start at the working directory)")
+    "Printer destination: spooler (the print spooler's default queue), spooler:QUEUE, or the path of a character device, a FIFO or a file (relative paths start at the working directory)")
 set(PARCHMENTWARDENRY_PRINTER_TIMEOUT "20" CACHE STRING
     "Seconds without progress after which the printer reports a time-out")
 set(PARCHMENTWARDENRY_CONTACT_NAME "Quill Ashgrove" CACHE STRING "The maker's name")
@@ -15,6 +15,13 @@ if(NOT PARCHMENTWARDENRY_PRINTER_TIMEOUT MATCHES "^[1-9][0-9]*$")
 endif()
 if(PARCHMENTWARDENRY_PRINTER STREQUAL "" OR PARCHMENTWARDENRY_PRINTER MATCHES "[^ -~]|\\)setting\"")
   message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER must be a non-empty path of printable ASCII characters")
+endif()
+# A queue is named as the spooler names it: printable characters, none of them a blank, / or #.
+if(PARCHMENTWARDENRY_PRINTER MATCHES "^spooler:(.*)$")
+  if(CMAKE_MATCH_1 STREQUAL "" OR CMAKE_MATCH_1 MATCHES "[^!-~]|[/#]")
+    message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER names the spooler queue \"${CMAKE_MATCH_1}\", which is no "
+                        "queue name: one or more printable characters, none of them a blank, / or #")
+  endif()
 endif()
 
 # Each contact line takes one screen row of 80 columns and the row must not wrap: at most 79

@@ -27,6 +27,10 @@ class PrinterDevice {
  public:
   virtual ~PrinterDevice() = default;
   virtual PrinterReply send(std::string_view bytes) = 0;
+  // The current print job's last line has gone. A printer that takes each job whole, named
+  // `jobName` ("spell book"), is handed it now; the status says how that went (no fault bit: it
+  // was taken). One that takes bytes as they come has nothing more to do.
+  virtual std::uint8_t finishJob(std::string_view /*jobName*/) { return 0; }
   // The current print job has ended, whole or cut short by a fault.
   virtual void endJob() = 0;
 };

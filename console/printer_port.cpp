@@ -60,7 +60,7 @@ PrinterFault::Kind faultOf(std::uint8_t status) {
 }  // namespace
 
 void PrinterPort::printLine(std::string_view text) {
-  if (breakKey_.pressed()) throw ProgramEnd{exit_status::breakKey};
+  endOnBreak();
   LineBytes line(column_, text.size());
   if (column_ + static_cast<int>(text.size()) > width && text.size() <= width) line.lineEnd();
   for (char byte : text) line.text(byte);
@@ -69,6 +69,17 @@ void PrinterPort::printLine(std::string_view text) {
   const PrinterReply reply = device_.send(line.bytes());
   column_ = line.columnAfter(reply.accepted, column_);
   if (reply.accepted < line.bytes().size()) throw PrinterFault(faultOf(reply.status));
+}
+
+void PrinterPort::finishJob(std::string_view jobName) {
+  endOnBreak();
+  const std::uint8_t status = device_.finishJob(jobName);
+  if (status & printer_status::faultBits) throw PrinterFault(faultOf(status));
+}
+
+// The break key ends the program before anything more reaches the printer.
+void PrinterPort::endOnBreak() {
+  if (breakKey_.pressed()) throw ProgramEnd{exit_status::breakKey};
 }
 
 }  // namespace parchmentwardenry

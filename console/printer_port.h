@@ -20,12 +20,17 @@ class PrinterPort {
 
   // Sends the text and a line end. Throws PrinterFault at the first byte the printer refuses.
   void printLine(std::string_view text);
+  // The sheet's last line has gone: the printer may take the job, named `jobName`, as a whole.
+  // Throws PrinterFault when it refuses it; the break key ends the program first.
+  void finishJob(std::string_view jobName);
   // The job in progress has ended, whole or abandoned.
   void endJob() { device_.endJob(); }
   // Text bytes the printer accepted since the last line end.
   int column() const { return column_; }
 
  private:
+  void endOnBreak();
+
   PrinterDevice& device_;
   BreakKey& breakKey_;
   int column_ = 0;

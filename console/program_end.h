@@ -9,7 +9,7 @@ struct ProgramEnd {
 
 namespace exit_status {
 inline constexpr int confirmedExit = 0;
-inline constexpr int displayCheckEnded = 0;
+inline constexpr int displayCheckEnded = 1;  // it follows a fault
 inline constexpr int errorReport = 1;
 inline constexpr int unusableTerminal = 2;
 inline constexpr int wrongArgument = 2;

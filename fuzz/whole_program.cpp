@@ -49,6 +49,7 @@ constexpr std::uint8_t escapeByte = 0x1B;
 constexpr std::uint8_t deleteByte = 0x7F;
 
 constexpr std::string_view errorReport = "Error 5";
+constexpr std::string_view nonColourNotice = "ATTN:Pward Non-Color";
 
 constexpr ContactDetails contact{
     .personName = "Quill Ashgrove",
@@ -135,19 +136,18 @@ class ProgramRun {
 
   void checkEnd(int status) const {
     const bool faultsOfTheConsole = script_.refuseAtShow != 0 || !script_.graphicsMode;
-    switch (status) {
-      case FuzzTerminal::noMoreKeys:
-      case exit_status::confirmedExit:
-        break;
-      case exit_status::errorReport:
-        if (!faultsOfTheConsole) fail("an error report with no console fault");
-        if (!showsText(console_.screen(), errorReport)) fail("an error report not on the screen");
-        break;
-      case exit_status::breakKey:
-        if (!breakPressed_) fail("ended by the break key, which was not pressed");
-        break;
-      default:
-        fail("the program ended with status " + std::to_string(status));
+    const Screen& screen = console_.screen();
+    if (status == FuzzTerminal::noMoreKeys || status == exit_status::confirmedExit) {
+      // A run that ran out of keys, or an exit the user confirmed.
+    } else if (status == exit_status::errorReport && showsText(screen, errorReport)) {
+      if (!faultsOfTheConsole) fail("an error report with no console fault");
+    } else if (status == exit_status::displayCheckEnded && showsText(screen, nonColourNotice)) {
+      // The display check ran to its notice.
+    } else if (status == exit_status::breakKey) {
+      if (!breakPressed_) fail("ended by the break key, which was not pressed");
+    } else {
+      fail("the program ended with status " + std::to_string(status) +
+           " and no screen of that end");
     }
     if (breakPressed_ && printer_.received.size() != printedAtBreak_) {
       fail("printing went on after the break key");

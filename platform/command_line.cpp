@@ -8,6 +8,7 @@
 
 #include "console/program_end.h"
 #include "platform/build_settings.h"
+#include "platform/destination_choice.h"
 
 namespace parchmentwardenry {
 
@@ -44,7 +45,7 @@ constexpr ExitStatus exitStatuses[] = {
     {exit_status::confirmedExit, "exit confirmed at the menu"},
     {exit_status::displayCheckEnded, "the end of the display check"},
     {exit_status::errorReport, "the error report (\"Error 5\"), or this text could not be written"},
-    {exit_status::unusableTerminal, "no terminal, or one smaller than 80x25"},
+    {exit_status::unusableTerminal, "no terminal, one smaller than 80x25, or TERM unset or dumb"},
     {exit_status::wrongArgument, "an argument other than --help or --version"},
     {exit_status::signalBase + SIGHUP, "the terminal hung up"},
     {exit_status::breakKey, "the break key, Ctrl+C"},
@@ -53,9 +54,16 @@ constexpr ExitStatus exitStatuses[] = {
 };
 
 std::string destinationText() {
+  const std::string_view setting = build_settings::printerPath;
+  if (const auto queue = spoolerQueueOf(setting)) {
+    std::string text = "Sheets go to: the print spooler's ";
+    text += queue->empty() ? "default queue" : "queue " + *queue;
+    text += "\n  Each sheet becomes one spooler job, handed whole to lp.\n\n";
+    return text;
+  }
   std::string text = "Sheets go to: ";
-  text += build_settings::printerPath;
-  if (build_settings::printerPath[0] != '/') text += " (in the directory the program runs in)";
+  text += setting;
+  if (!setting.starts_with('/')) text += " (in the directory the program runs in)";
   text +=
       "\n  A regular file is appended to; a character device or a FIFO is written as a\n"
       "  printer, whose faults show the recovery screen.\n\n";

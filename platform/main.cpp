@@ -9,7 +9,8 @@
 #include "console/program_end.h"
 #include "platform/build_settings.h"
 #include "platform/command_line.h"
-#include "platform/printer_destination.h"
+#include "platform/destination_choice.h"
+#include "platform/fault_causes.h"
 #include "platform/unix_terminal.h"
 #include "shell/main_menu.h"
 
@@ -24,15 +25,43 @@ struct TerminalGivenBack {
   ~TerminalGivenBack() { terminal.giveBack(); }
 };
 
+// The ends the program chose itself, whose last tones are heard out; a signal or the break key
+// ends it at once.
+bool chosenEnd(int status) {
+  return status == exit_status::confirmedExit || status == exit_status::errorReport ||
+         status == exit_status::displayCheckEnded;
+}
+
 // Ends the program with `status`, after the tones still queued, unless a signal cuts them short.
 int end(UnixTerminal& terminal, int status) {
-  if (status != exit_status::confirmedExit && status != exit_status::errorReport) return status;
+  if (!chosenEnd(status)) return status;
   try {
     terminal.playOutTones();
   } catch (const ProgramEnd& cut) {
     return cut.status;
   }
   return status;
+}
+
+// The program from taking the terminal over to giving it back.
+int run(const UnixTerminal::Found& found, FaultCauses& causes) {
+  UnixTerminal terminal(found);
+  Console console(terminal);
+  const TerminalGivenBack givenBack{terminal};
+  try {
+    const auto destination = chooseDestination(
+        build_settings::printerPath, std::chrono::seconds(build_settings::printerTimeoutSeconds),
+        terminal, causes);
+    PrinterPort printer(*destination, terminal);
+    MainMenu menu(console, printer, build_settings::contactDetails);
+    menu.run();
+  } catch (const ProgramEnd& ended) {
+    return end(terminal, ended.status);
+  } catch (const std::exception& unexpected) {
+    terminal.giveBack();
+    std::fprintf(stderr, "parchmentwardenry: %s\n", unexpected.what());
+    return exit_status::errorReport;
+  }
 }
 
 }  // namespace
@@ -44,21 +73,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
     return exit_status::unusableTerminal;
   }
-  UnixTerminal terminal(std::get<UnixTerminal::Found>(found));
-  Console console(terminal);
-  const TerminalGivenBack givenBack{terminal};
-  try {
-    PrinterDestination destination(build_settings::printerPath,
-                                   std::chrono::seconds(build_settings::printerTimeoutSeconds),
-                                   terminal);
-    PrinterPort printer(destination, terminal);
-    MainMenu menu(console, printer, build_settings::contactDetails);
-    menu.run();
-  } catch (const ProgramEnd& ended) {
-    return end(terminal, ended.status);
-  } catch (const std::exception& unexpected) {
-    terminal.giveBack();
-    std::fprintf(stderr, "parchmentwardenry: %s\n", unexpected.what());
-    return exit_status::errorReport;
-  }
+  FaultCauses causes;
+  const int status = run(std::get<UnixTerminal::Found>(found), causes);
+  // With the terminal given back: why the printer failed, when it did.
+  causes.writeTo(stderr);
+  return status;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -52,8 +53,8 @@ bool isPrintable(const struct stat& status) {
 }  // namespace
 
 PrinterDestination::PrinterDestination(std::string path, std::chrono::milliseconds timeout,
-                                       Waiter& waiter)
-    : path_(std::move(path)), timeout_(timeout), waiter_(waiter) {}
+                                       Waiter& waiter, FaultCauses& causes)
+    : path_(std::move(path)), timeout_(timeout), waiter_(waiter), causes_(causes) {}
 
 PrinterDestination::~PrinterDestination() {
   close();
@@ -77,10 +78,13 @@ PrinterReply PrinterDestination::send(std::string_view bytes) {
     }
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      return fault(accepted, statusOfError(errno));
+      return fault(accepted, faultOfError(errno));
     }
     const auto left = timeout_ - (Clock::now() - lastProgress);
-    if (left <= Clock::duration::zero()) return fault(accepted, printer_status::timeout);
+    if (left <= Clock::duration::zero()) {
+      return fault(accepted,
+                   failure(printer_status::timeout, "took nothing for " + inSeconds(timeout_)));
+    }
     const WaitResult waited = waitWritable(left, pause);
     // Time spent stopped is not the printer's delay.
     if (waited == WaitResult::resumed) lastProgress = Clock::now();
@@ -95,11 +99,14 @@ std::uint8_t PrinterDestination::open() {
   do {
     fd = ::open(path_.c_str(), flags, newFileMode);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return statusOfError(errno);
+  if (fd < 0) return faultOfError(errno);
   fd_ = fd;
 
   struct stat status {};
-  if (::fstat(fd_, &status) != 0 || !isPrintable(status)) return printer_status::ioError;
+  if (::fstat(fd_, &status) != 0) return faultOfError(errno);
+  if (!isPrintable(status)) {
+    return failure(printer_status::ioError, "not a printer device, a FIFO or a regular file");
+  }
   linePrinter_ = isLinePrinter(status);
   // Without this the driver retries a printer that is off line or out of paper for ever.
   if (linePrinter_) ::ioctl(fd_, LPABORT, 1UL);
@@ -127,13 +134,19 @@ PrinterReply PrinterDestination::fault(std::size_t accepted, std::uint8_t status
   return {accepted, status};
 }
 
-std::uint8_t PrinterDestination::statusOfError(int error) const {
-  if (error == ENOSPC) return printer_status::outOfPaper;
+std::uint8_t PrinterDestination::faultOfError(int error) {
+  if (error == ENOSPC) return failure(printer_status::outOfPaper, std::strerror(error));
   int lineStatus = 0;
   if (linePrinter_ && ::ioctl(fd_, LPGETSTATUS, &lineStatus) == 0 && (lineStatus & LP_POUTPA)) {
-    return printer_status::outOfPaper;
+    return failure(printer_status::outOfPaper, "out of paper");
   }
-  return printer_status::ioError;
+  return failure(printer_status::ioError, std::strerror(error));
+}
+
+// Keeps why the destination failed, after its path.
+std::uint8_t PrinterDestination::failure(std::uint8_t status, const std::string& why) {
+  causes_.add(path_ + ": " + why);
+  return status;
 }
 
 }  // namespace parchmentwardenry

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/printer_device.h"
+#include "platform/fault_causes.h"
 #include "platform/waiter.h"
 
 namespace parchmentwardenry {
@@ -14,10 +15,12 @@ namespace parchmentwardenry {
 // a regular file, chosen by what the path turns out to be when it is opened. Devices and FIFOs
 // are written without blocking and waited on through the Waiter; a regular file is appended to
 // and created if missing. The destination is opened at the first bytes of a job and closed at
-// the end of the job or at a fault, so each job sees the printer afresh.
+// the end of the job or at a fault, so each job sees the printer afresh. The cause of each fault
+// is kept in `causes`.
 class PrinterDestination : public PrinterDevice {
  public:
-  PrinterDestination(std::string path, std::chrono::milliseconds timeout, Waiter& waiter);
+  PrinterDestination(std::string path, std::chrono::milliseconds timeout, Waiter& waiter,
+                     FaultCauses& causes);
   ~PrinterDestination() override;
   PrinterDestination(const PrinterDestination&) = delete;
   PrinterDestination& operator=(const PrinterDestination&) = delete;
@@ -32,11 +35,13 @@ class PrinterDestination : public PrinterDevice {
   void close();
   WaitResult waitWritable(std::chrono::steady_clock::duration left, bool pause);
   PrinterReply fault(std::size_t accepted, std::uint8_t status);
-  std::uint8_t statusOfError(int error) const;
+  std::uint8_t faultOfError(int error);
+  std::uint8_t failure(std::uint8_t status, const std::string& why);
 
   std::string path_;
   std::chrono::milliseconds timeout_;
   Waiter& waiter_;
+  FaultCauses& causes_;
   int fd_ = -1;
   bool linePrinter_ = false;
 };

@@ -26,6 +26,7 @@ using PrepareSheet = std::function<void(PrinterPort&)> (*)(Console&);
 
 struct JobRow {
   SheetKind kind;
+  std::string_view jobName;  // what a print queue calls the job
   std::string_view confirmation;
   int answerColumn;
   std::optional<std::string_view> notice;
@@ -44,19 +45,24 @@ std::function<void(PrinterPort&)> afterCharacterQuestions(Console& console) {
 }
 
 constexpr JobRow jobRows[] = {
-    {SheetKind::Character, "One character sheet is about to be printed. Do you wish to abort?", 65,
+    {SheetKind::Character, "character sheet",
+     "One character sheet is about to be printed. Do you wish to abort?", 65,
      "Printing in progress.. Please wait.", afterCharacterQuestions},
-    {SheetKind::Room, "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68,
+    {SheetKind::Room, "room sheet",
+     "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68,
      "Printing... Please Wait.", withoutQuestions<printRoomSheet>},
-    {SheetKind::Monster,
+    {SheetKind::Monster, "monster sheet",
      "One Monster Information sheet is about to be printed. Do you wish to abort", 75, std::nullopt,
      withoutQuestions<printMonsterSheet>},
-    {SheetKind::Assets, "One Assets sheet is about to be printed. Do you wish to about", 67,
-     std::nullopt, withoutQuestions<printAssetsSheet>},
-    {SheetKind::SpellBook, "One Spell Book is about to be printed. Do you wish to abort?", 61,
-     std::nullopt, withoutQuestions<printSpellBook>},
-    {SheetKind::Encounter, "One random monster chart is about to be printed. Do you wish to abort?",
-     70, std::nullopt, withoutQuestions<printEncounterTable>},
+    {SheetKind::Assets, "assets sheet",
+     "One Assets sheet is about to be printed. Do you wish to about", 67, std::nullopt,
+     withoutQuestions<printAssetsSheet>},
+    {SheetKind::SpellBook, "spell book",
+     "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt,
+     withoutQuestions<printSpellBook>},
+    {SheetKind::Encounter, "random encounter table",
+     "One random monster chart is about to be printed. Do you wish to abort?", 70, std::nullopt,
+     withoutQuestions<printEncounterTable>},
 };
 
 const JobRow& rowOf(SheetKind kind) {
@@ -86,6 +92,7 @@ void PrintJob::run(SheetKind kind) {
   }
   try {
     print(printer_);
+    printer_.finishJob(row.jobName);
   } catch (const PrinterFault&) {
     // The rest of the sheet is abandoned; what was printed stays printed.
     printer_.endJob();

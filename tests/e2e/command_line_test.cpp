@@ -26,7 +26,8 @@ struct Answer {
 // Runs the program with the arguments given, outside any terminal: its own session, standard
 // input from /dev/null, standard output to `out` (a file made for it unless told).
 Answer runWithoutTerminal(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& out = {}) {
+                          const std::filesystem::path& out = {},
+                          const char* program = PROGRAM_PATH) {
   TempDirectory directory;
   const std::filesystem::path outPath = out.empty() ? directory.path() / "out" : out;
   const std::filesystem::path errorPath = directory.path() / "error";
@@ -40,7 +41,7 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(error, STDERR_FILENO);
-    std::vector<const char*> argv{PROGRAM_PATH};
+    std::vector<const char*> argv{program};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     ::execv(argv.front(), const_cast<char* const*>(argv.data()));
@@ -76,31 +77,42 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
   EXPECT_EQ(answer.error, "");
   const std::string& help = answer.out;
   EXPECT_EQ(help.rfind("Usage: parchmentwardenry [--help | --version]\n", 0), 0u) << help;
-  for (const char* expected : {"record sheets for a fantasy role-playing game",
-                               "A  player's assets sheet",
-                               "C  character sheet",
-                               "D  dungeon master's room sheet",
-                               "M  monster information sheet",
-                               "R  random encounter table",
-                               "S  spell book",
-                               "X  exit",
-                               "exact Y or y",
-                               "a comma ends an answer",
-                               "Backspace or Left Arrow",
-                               "Esc",
-                               "Ctrl+C",
-                               "Sheets go to: printout.txt (in the directory the program runs in)",
-                               "Exit status:",
-                               "    0  exit confirmed at the menu\n",
-                               "    1  the error report",
-                               "    2  no terminal",
-                               "    2  an argument other than --help or --version\n",
-                               "  130  the break key"}) {
+  for (const char* expected :
+       {"record sheets for a fantasy role-playing game",
+        "A  player's assets sheet",
+        "C  character sheet",
+        "D  dungeon master's room sheet",
+        "M  monster information sheet",
+        "R  random encounter table",
+        "S  spell book",
+        "X  exit",
+        "exact Y or y",
+        "a comma ends an answer",
+        "Backspace or Left Arrow",
+        "Esc",
+        "Ctrl+C",
+        "Sheets go to: printout.txt (in the directory the program runs in)",
+        "Exit status:",
+        "    0  exit confirmed at the menu\n",
+        "    1  the error report",
+        "    1  the end of the display check\n",
+        "    2  no terminal, one smaller than 80x25, or TERM unset or dumb\n",
+        "    2  an argument other than --help or --version\n",
+        "  130  the break key"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << help;
   }
   for (const char c : help) {
     EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << "byte " << int(c) << " in\n" << help;
   }
+}
+
+TEST(CommandLineTest, HelpOfASpoolerBuildNamesItsQueue) {
+  const Answer answer = runWithoutTerminal({"--help"}, {}, SPOOLER_PROGRAM_PATH);
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_NE(answer.out.find("Sheets go to: the print spooler's queue pward-test\n"
+                            "  Each sheet becomes one spooler job, handed whole to lp.\n"),
+            std::string::npos)
+      << answer.out;
 }
 
 struct Refusal {

@@ -68,7 +68,10 @@ ExpectedScreen noticeAfterScrolling() {
 
 TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayCheck) {
   fs::create_symlink("/dev/full", printout());
-  PtySession& s = startAtMenu();
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.errorOutput = directory() / "errors";
+  PtySession& s = startAtMenu(options);
   printSheet('a');
   recoverAndReturn(0);
   EXPECT_EQ(bells(), 4u);
@@ -78,12 +81,15 @@ TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayChe
   s.type("n\r");
   ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
   s.type("n\r");
-  EXPECT_TRUE(endsWith(0));
+  EXPECT_TRUE(endsWith(1));
   EXPECT_TRUE(settingsRestored());
   EXPECT_TRUE(s.cursorVisible());
   EXPECT_TRUE(noticeAfterScrolling().shownBy(s));
   EXPECT_EQ(s.cursor(), (CursorPosition{24, 1}));
   EXPECT_EQ(bells(), 8u);
+  // Both faults had the same cause: it is told once.
+  EXPECT_EQ(readFile(directory() / "errors"),
+            "parchmentwardenry: printout.txt: No space left on device\n");
 }
 
 // The check ends the program while the recovery screen's bells still play: a signal then cuts
@@ -99,7 +105,7 @@ TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) 
   const std::optional<int> status = s.waitExit();
   ASSERT_TRUE(status);
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_TRUE(WEXITSTATUS(*status) == 143 || WEXITSTATUS(*status) == 0) << WEXITSTATUS(*status);
+  EXPECT_TRUE(WEXITSTATUS(*status) == 143 || WEXITSTATUS(*status) == 1) << WEXITSTATUS(*status);
   EXPECT_TRUE(settingsRestored());
   EXPECT_TRUE(s.cursorVisible());
   EXPECT_EQ(s.output().find("terminate"), std::string::npos);

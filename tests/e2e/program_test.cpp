@@ -23,7 +23,13 @@ PtySession& ProgramTest::start(SessionOptions options) {
 }
 
 PtySession& ProgramTest::startAtMenu(const std::string& program) {
-  start(program);
+  SessionOptions options;
+  options.program = program;
+  return startAtMenu(options);
+}
+
+PtySession& ProgramTest::startAtMenu(SessionOptions options) {
+  start(std::move(options));
   EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   return *session_;
 }

@@ -23,6 +23,7 @@ class ProgramTest : public ::testing::Test {
   PtySession& start(SessionOptions options);
   // Starts the program and waits for its menu.
   PtySession& startAtMenu(const std::string& program = PROGRAM_PATH);
+  PtySession& startAtMenu(SessionOptions options);
   PtySession& session() { return *session_; }
   const std::filesystem::path& directory() const { return directory_.path(); }
   std::filesystem::path printout() const { return directory_.path() / "printout.txt"; }

@@ -66,12 +66,21 @@ void setCloseOnExec(int fd) {
 }
 
 // The test's environment with the session's TERM, made before the fork.
+// The tests' own environment, with TERM and the options' variables set over it.
 std::vector<std::string> environmentFor(const SessionOptions& options) {
+  auto overridden = [&](std::string_view variable) {
+    if (variable.starts_with("TERM=")) return true;
+    for (const auto& [name, value] : options.environment) {
+      if (variable.starts_with(name + "=")) return true;
+    }
+    return false;
+  };
   std::vector<std::string> variables;
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with("TERM=")) variables.emplace_back(*variable);
+    if (!overridden(*variable)) variables.emplace_back(*variable);
   }
   if (options.terminalType) variables.push_back("TERM=" + *options.terminalType);
+  for (const auto& [name, value] : options.environment) variables.push_back(name + "=" + value);
   return variables;
 }
 
@@ -132,6 +141,12 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
   ::dup2(terminal, STDOUT_FILENO);
   ::dup2(terminal, STDERR_FILENO);
   ::dup2(input, STDIN_FILENO);
+  if (!options.errorOutput.empty()) {
+    const int errors = ::open(options.errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errors < 0) ::_exit(126);
+    ::dup2(errors, STDERR_FILENO);
+    ::close(errors);
+  }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

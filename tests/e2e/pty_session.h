@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -55,6 +56,10 @@ struct SessionOptions {
   std::optional<std::string> terminalType = "xterm-256color";
   // Signals the program is started with ignored, as nohup and a shell's background job do.
   std::vector<int> ignoredSignals;
+  // Where the program's standard error goes; empty for the terminal.
+  std::filesystem::path errorOutput;
+  // Variables set in the program's environment over the tests' own.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // The program running in a pseudo-terminal whose output feeds a real terminal emulator.

@@ -24,12 +24,16 @@
 #include "console/program_end.h"
 #include "platform/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/test_waiters.h"
 
 namespace parchmentwardenry {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::InterruptedWaiter;
+using testing::RecordingWaiter;
+using testing::ResumingWaiter;
 
 constexpr std::chrono::milliseconds shortTimeout = 300ms;
 
@@ -72,46 +76,8 @@ class FileSizeLimit {
   rlimit saved_{};
 };
 
-// Polls, and keeps what it was asked.
-class RecordingWaiter : public Waiter {
- public:
-  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
-    ++calls;
-    longest = std::max(longest, timeout);
-    return poll_.waitReady(fd, events, timeout);
-  }
-  int calls = 0;
-  std::chrono::milliseconds longest{0};
-
- private:
-  PollWaiter poll_;
-};
-
-// The user presses Ctrl+C the moment the program has to wait.
-class InterruptedWaiter : public Waiter {
- public:
-  WaitResult waitReady(int, short, std::chrono::milliseconds) override {
-    throw ProgramEnd{exit_status::breakKey};
-  }
-};
-
-// Each of the first waits lasts longer than the time-out, as a stop of the program would, and
-// ends as the program is continued; later waits poll.
-class ResumingWaiter : public Waiter {
- public:
-  explicit ResumingWaiter(int stops) : stopsLeft_(stops) {}
-  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
-    if (stopsLeft_ == 0) return poll_.waitReady(fd, events, timeout);
-    --stopsLeft_;
-    std::this_thread::sleep_for(stoppedFor);
-    return WaitResult::resumed;
-  }
-  static constexpr std::chrono::milliseconds stoppedFor = 2 * shortTimeout;
-
- private:
-  int stopsLeft_;
-  PollWaiter poll_;
-};
+// As long as a stop of the program in the middle of a wait.
+constexpr std::chrono::milliseconds stoppedFor = 2 * shortTimeout;
 
 class PrinterDestinationTest : public ::testing::Test {
  protected:
@@ -149,6 +115,7 @@ class PrinterDestinationTest : public ::testing::Test {
 
   fs::path dir_;
   PollWaiter waiter_;
+  FaultCauses causes_;
   std::vector<int> readers_;
 
  private:
@@ -159,7 +126,7 @@ class PrinterDestinationTest : public ::testing::Test {
 TEST_F(PrinterDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
   const fs::path path = dir_ / "printout.txt";
   writeFile(path, "earlier job\r\n");
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   const PrinterReply reply = destination.send("new line\r\n");
   EXPECT_EQ(reply.accepted, 10u);
   EXPECT_EQ(reply.status, 0);
@@ -169,7 +136,7 @@ TEST_F(PrinterDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
 TEST_F(PrinterDestinationTest, CreatesAMissingFileWithMode0644) {
   const fs::path path = dir_ / "printout.txt";
   const mode_t savedMask = ::umask(022);
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   const PrinterReply reply = destination.send("x\r\n");
   ::umask(savedMask);
   EXPECT_EQ(reply.accepted, 3u);
@@ -198,7 +165,7 @@ TEST_F(PrinterDestinationTest, AnswersEachKindOfDestination) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool existed = fs::exists(c.path);
-    PrinterDestination destination(c.path, shortTimeout, waiter_);
+    PrinterDestination destination(c.path, shortTimeout, waiter_, causes_);
     const PrinterReply reply = destination.send(line);
     EXPECT_EQ(reply.status, c.status);
     EXPECT_EQ(reply.accepted, c.status ? 0u : line.size());
@@ -211,7 +178,7 @@ TEST_F(PrinterDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAccep
   const fs::path path = fifo();
   const int reader = openReader(path);
   RecordingWaiter waiter;
-  PrinterDestination destination(path, shortTimeout, waiter);
+  PrinterDestination destination(path, shortTimeout, waiter, causes_);
   const std::string bytes = pattern(1 << 20);
 
   const auto start = std::chrono::steady_clock::now();
@@ -246,7 +213,7 @@ TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
       if (got > 0) received.append(buffer, got);
     } while (got > 0);
   });
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   const std::string bytes = pattern(160 * 1024);
   const PrinterReply reply = destination.send(bytes);
   destination.endJob();
@@ -260,8 +227,8 @@ TEST_F(PrinterDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   const fs::path path = fifo();
   openReader(path);
   constexpr int stops = 2;
-  ResumingWaiter waiter(stops);
-  PrinterDestination destination(path, shortTimeout, waiter);
+  ResumingWaiter waiter(stops, stoppedFor);
+  PrinterDestination destination(path, shortTimeout, waiter, causes_);
 
   const auto start = std::chrono::steady_clock::now();
   const PrinterReply reply = destination.send(pattern(1 << 20));
@@ -269,21 +236,21 @@ TEST_F(PrinterDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
 
   EXPECT_EQ(reply.status, printer_status::timeout);
   // After the last resumption a whole time-out of waiting still comes.
-  EXPECT_GE(took, stops * ResumingWaiter::stoppedFor + shortTimeout);
+  EXPECT_GE(took, stops * stoppedFor + shortTimeout);
 }
 
 TEST_F(PrinterDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
   const fs::path path = fifo();
   openReader(path);
   InterruptedWaiter waiter;
-  PrinterDestination destination(path, shortTimeout, waiter);
+  PrinterDestination destination(path, shortTimeout, waiter, causes_);
   EXPECT_THROW(destination.send(pattern(1 << 20)), ProgramEnd);
 }
 
 TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   ASSERT_EQ(destination.send("first\r\n").accepted, 7u);
   ::close(reader);
   readers_.clear();
@@ -295,7 +262,7 @@ TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
 TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   char byte = 0;
   for (const std::string job : {"one\r\n", "two\r\n"}) {
     EXPECT_EQ(destination.send(job).accepted, job.size());
@@ -309,7 +276,7 @@ TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
 // the next job opens the path afresh.
 TEST_F(PrinterDestinationTest, AFileThatCannotGrowTakesAPrefixAndTheNextJobReopens) {
   const fs::path path = dir_ / "printout.txt";
-  PrinterDestination destination(path, shortTimeout, waiter_);
+  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
   {
     const FileSizeLimit limit(10);
     const PrinterReply reply = destination.send("0123456789ABCDEF");
@@ -338,7 +305,7 @@ TEST_F(PrinterDestinationTest, APortFaultMidLineKeepsTheColumnOfTheAcceptedBytes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::ScriptedBreakKey breakKey;
-    PrinterDestination destination(c.path, shortTimeout, waiter_);
+    PrinterDestination destination(c.path, shortTimeout, waiter_, causes_);
     PrinterPort port(destination, breakKey);
     const FileSizeLimit limit(c.fileSize);
     try {

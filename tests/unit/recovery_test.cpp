@@ -108,7 +108,7 @@ TEST_F(RecoveryTest, ALongDataLineStillFitsItsRow) {
 
 TEST_F(RecoveryTest, AnyOtherAnswerRunsTheDisplayCheckBelowTheScreen) {
   faultAt(0, 0x08);
-  EXPECT_EQ(run({"a", "n", "n", "n"}), exit_status::confirmedExit);
+  EXPECT_EQ(run({"a", "n", "n", "n"}), exit_status::displayCheckEnded);
   const Screen& check = atAnswer(3);
   EXPECT_EQ(rowText(check, 20, 1, 13), "Try again? n ");
   EXPECT_EQ(rowText(check, 21, 1, 4), "\xDB\xDB\xDB ");
@@ -141,7 +141,7 @@ class DisplayCheckFromMenuTest : public ProgramFixture {
 
 TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
   terminal.refuseAtShow = firstFrameShow;
-  EXPECT_EQ(run({"n"}), exit_status::confirmedExit);
+  EXPECT_EQ(run({"n"}), exit_status::displayCheckEnded);
   const Screen& check = atAnswer(0);
   EXPECT_EQ(rowText(check, 1), padded("\xDB\xDB\xDB"));
   EXPECT_EQ(check.at(1, 1).foreground, 20);
@@ -168,7 +168,7 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
 
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
   terminal.refuseAtShow = firstFrameShow;
-  EXPECT_EQ(run({"y", "Y", "Y "}), exit_status::confirmedExit);
+  EXPECT_EQ(run({"y", "Y", "Y "}), exit_status::displayCheckEnded);
   EXPECT_EQ(rowText(atAnswer(2), 9, 1, 3), "\xDB\xDB\xDB");
   EXPECT_EQ(rowText(atAnswer(2), 11, 1, 44), "Did your screen just display a flashing box?");
   // The notice starts on row 13 and has scrolled up one row by its end.

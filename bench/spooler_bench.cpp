@@ -1,0 +1,134 @@
+// Prints the largest sheet through the spooler destination to a print scheduler of the tests'
+// own, and compares the time with lp handed the same bytes in one go from a shell (and, for
+// reference, started directly with the bytes in a file). Each time runs until lp has ended.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/break_key.h"
+#include "console/printer_port.h"
+#include "platform/fault_causes.h"
+#include "platform/poll_waiter.h"
+#include "platform/spooler_destination.h"
+#include "sheets/monster_sheet.h"
+#include "tests/e2e/test_scheduler.h"
+
+using namespace parchmentwardenry;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int runs = 31;
+constexpr std::chrono::milliseconds timeout{20000};
+constexpr double goal = 1.2;
+
+class NeverPressed : public BreakKey {
+ public:
+  bool pressed() override { return false; }
+};
+
+// Keeps the bytes of a job.
+class Recorder : public PrinterDevice {
+ public:
+  PrinterReply send(std::string_view bytes) override {
+    received.append(bytes);
+    return {bytes.size(), 0};
+  }
+  void endJob() override {}
+  std::string received;
+};
+
+void printThroughSpooler() {
+  PollWaiter waiter;
+  FaultCauses causes;
+  NeverPressed breakKey;
+  SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes);
+  PrinterPort port(destination, breakKey);
+  printMonsterSheet(port);
+  port.finishJob("monster sheet");
+  port.endJob();
+}
+
+// Runs a command with its standard input from `input`, and waits for it.
+void runWithInput(const std::vector<std::string>& command, const fs::path& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (failed || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status))
+    throw std::runtime_error("lp failed: " + command.front());
+}
+
+double medianMilliseconds(std::vector<Clock::duration> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return std::chrono::duration<double, std::milli>(times[times.size() / 2]).count();
+}
+
+Clock::duration timed(const std::function<void()>& run) {
+  const auto start = Clock::now();
+  run();
+  return Clock::now() - start;
+}
+
+}  // namespace
+
+int main() {
+  if (const auto reason = e2e::TestScheduler::unavailable()) {
+    std::printf("spooler benchmark skipped: %s\n", reason->c_str());
+    return 0;
+  }
+  try {
+    e2e::TestScheduler scheduler;
+    ::setenv("CUPS_SERVER", scheduler.server().c_str(), 1);
+    Recorder recorder;
+    NeverPressed breakKey;
+    PrinterPort recording(recorder, breakKey);
+    printMonsterSheet(recording);
+    const fs::path sheet = scheduler.directory() / "sheet.txt";
+    std::ofstream(sheet, std::ios::binary) << recorder.received;
+
+    const std::string title = "Parchmentwardenry: monster sheet";
+    const std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
+    const std::vector<std::string> shell = {
+        "/bin/sh", "-c", "lp -s -t '" + title + "' -d " + e2e::TestScheduler::queue};
+    std::vector<Clock::duration> program, fromShell, direct;
+    // Taken in turn, so that the scheduler's state weighs on each alike.
+    for (int i = 0; i < runs; ++i) {
+      program.push_back(timed(printThroughSpooler));
+      fromShell.push_back(timed([&] { runWithInput(shell, sheet); }));
+      direct.push_back(timed([&] { runWithInput(lp, sheet); }));
+    }
+    const std::size_t kept = scheduler.waitForJobs(3 * runs, timeout).size();
+    const double ours = medianMilliseconds(program);
+    const double theirs = medianMilliseconds(fromShell);
+    std::printf("spooler: monster sheet (%zu bytes), median of %d jobs each, %zu jobs kept\n",
+                recorder.received.size(), runs, kept);
+    std::printf("  through the spooler destination  %7.2f ms\n", ours);
+    std::printf("  lp from a shell, in one go       %7.2f ms\n", theirs);
+    std::printf("  lp started directly, from a file %7.2f ms\n", medianMilliseconds(direct));
+    std::printf("  ratio to the shell %.2f (goal at most %.1f): %s\n", ours / theirs, goal,
+                ours / theirs <= goal ? "met" : "NOT met");
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "spooler benchmark: %s\n", failure.what());
+    return 1;
+  }
+}

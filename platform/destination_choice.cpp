@@ -1,0 +1,29 @@
+#include "platform/destination_choice.h"
+
+#include "platform/printer_destination.h"
+#include "platform/spooler_destination.h"
+
+namespace parchmentwardenry {
+
+namespace {
+constexpr std::string_view spoolerSetting = "spooler";
+}  // namespace
+
+std::optional<std::string> spoolerQueueOf(std::string_view setting) {
+  if (!setting.starts_with(spoolerSetting)) return std::nullopt;
+  setting.remove_prefix(spoolerSetting.size());
+  if (setting.empty()) return std::string();
+  if (!setting.starts_with(':')) return std::nullopt;
+  return std::string(setting.substr(1));
+}
+
+std::unique_ptr<PrinterDevice> chooseDestination(std::string_view setting,
+                                                 std::chrono::milliseconds timeout, Waiter& waiter,
+                                                 FaultCauses& causes) {
+  if (auto queue = spoolerQueueOf(setting)) {
+    return std::make_unique<SpoolerDestination>(std::move(*queue), timeout, waiter, causes);
+  }
+  return std::make_unique<PrinterDestination>(std::string(setting), timeout, waiter, causes);
+}
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace parchmentwardenry {
+
+// Why the printer faults of the run happened, in the system's words ("printout.txt: Permission
+// denied"), each distinct cause once, in the order first met. The screens never show them: they
+// are written out after the terminal is given back.
+class FaultCauses {
+ public:
+  void add(std::string cause);
+  const std::vector<std::string>& all() const { return causes_; }
+  // One line each, after the program's name.
+  void writeTo(std::FILE* out) const;
+
+ private:
+  std::vector<std::string> causes_;
+};
+
+// A time-out as a cause says it: "20 seconds", "1 second", "0.3 seconds".
+std::string inSeconds(std::chrono::milliseconds time);
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/printer_device.h"
+#include "platform/fault_causes.h"
+#include "platform/waiter.h"
+
+namespace parchmentwardenry {
+
+// The system's print spooler. The lines of a job are kept as they come; once its last line has
+// gone, the whole job goes to the spooler's lp command as one spooler job, so that a job cut
+// short never reaches the queue. lp is found on PATH, started without a shell, takes the job on
+// its standard input and must end within the time-out; what it writes is kept for the cause of
+// a fault and never reaches the terminal.
+class SpoolerDestination : public PrinterDevice {
+ public:
+  // Bounds on what is kept of lp's output, and of the job itself.
+  static constexpr std::size_t keptOutput = 4096;
+  static constexpr std::size_t largestJob = 1 << 20;
+
+  // An empty `queue` is the spooler's default destination (LPDEST, PRINTER or its own).
+  SpoolerDestination(std::string queue, std::chrono::milliseconds timeout, Waiter& waiter,
+                     FaultCauses& causes);
+
+  PrinterReply send(std::string_view bytes) override;
+  std::uint8_t finishJob(std::string_view jobName) override;
+  void endJob() override { job_.clear(); }
+
+ private:
+  struct Outcome {
+    std::uint8_t status = 0;
+    std::string cause;
+  };
+  Outcome handOver(std::string_view jobName) const;
+
+  std::string queue_;
+  std::chrono::milliseconds timeout_;
+  Waiter& waiter_;
+  FaultCauses& causes_;
+  std::string job_;
+};
+
+}  // namespace parchmentwardenry

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/program_test.h"
+#include "tests/e2e/test_scheduler.h"
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The spooler program's printer time-out, and how long lp and the scheduler may take beyond it.
+constexpr std::chrono::milliseconds printerTimeout = 2s;
+constexpr std::chrono::milliseconds inTime = printerTimeout + 3s;
+// How long a job lp gave up on is given to turn up all the same.
+constexpr std::chrono::milliseconds settling = 1s;
+
+// Where the character sheet reads its four answers, and answers that print its base lines only.
+constexpr CursorPosition traitAnswerAt[] = {{2, 28}, {3, 28}, {4, 29}, {5, 31}};
+const char* const baseOnly[] = {"y", "n", "n", "n"};
+
+const std::string sheetLetters = "acdmrs";
+constexpr int breakStatus = 130;
+
+std::string titleOf(char letter) {
+  switch (letter) {
+    case 'a':
+      return "Parchmentwardenry: assets sheet";
+    case 'c':
+      return "Parchmentwardenry: character sheet";
+    case 'd':
+      return "Parchmentwardenry: room sheet";
+    case 'm':
+      return "Parchmentwardenry: monster sheet";
+    case 'r':
+      return "Parchmentwardenry: random encounter table";
+    default:
+      return "Parchmentwardenry: spell book";
+  }
+}
+
+// The program built to print through the scheduler's queue, run against a scheduler of the
+// test's own. Its standard error goes to a file, to be read when it has ended.
+class SpoolerTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    if (const auto reason = TestScheduler::unavailable()) GTEST_SKIP() << *reason;
+    scheduler_.emplace();
+  }
+
+  TestScheduler& scheduler() { return *scheduler_; }
+  fs::path errors() const { return directory() / "errors"; }
+  fs::path emptyBin() const { return directory() / "bin"; }
+
+  // `path`: the PATH the program gets, where lp is to be looked for; empty for the tests' own.
+  PtySession& startSpooler(const std::string& program = SPOOLER_PROGRAM_PATH,
+                           const std::string& path = {}) {
+    SessionOptions options;
+    options.program = program;
+    options.errorOutput = errors();
+    options.environment = {{"CUPS_SERVER", scheduler().server()}};
+    if (!path.empty()) options.environment.emplace_back("PATH", path);
+    return startAtMenu(options);
+  }
+
+  // Chooses the sheet and declines to abort; the character sheet gets its base lines only.
+  void printSheet(char letter) {
+    const SheetJob& job = sheetJob(letter);
+    session().type(std::string(1, letter) + "\r");
+    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
+    session().type("n\r");
+    if (letter != 'c') return;
+    for (std::size_t i = 0; i < std::size(baseOnly); ++i) {
+      ASSERT_TRUE(session().waitUntil([&] { return session().cursor() == traitAnswerAt[i]; }))
+          << session().dump();
+      session().type(std::string(baseOnly[i]) + "\r");
+    }
+  }
+  void printAndReturn(char letter) {
+    printSheet(letter);
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, inTime));
+  }
+
+  // Nothing reached the queue, not even later.
+  void expectNothingQueued() {
+    std::this_thread::sleep_for(settling);
+    EXPECT_EQ(scheduler().allJobs(), "");
+    EXPECT_TRUE(scheduler().keptJobs().empty());
+  }
+
+ private:
+  std::optional<TestScheduler> scheduler_;
+};
+
+TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
+  // The same sheets, appended to a file by the program that prints to one.
+  startAtMenu(PROGRAM_PATH);
+  for (char letter : sheetLetters) printAndReturn(letter);
+  ASSERT_TRUE(exitsFromMenu());
+  const std::string printedToFile = readFile(printout());
+
+  startSpooler();
+  for (char letter : sheetLetters) printAndReturn(letter);
+  ASSERT_TRUE(exitsFromMenu());
+  const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(sheetLetters.size(), inTime);
+  ASSERT_EQ(jobs.size(), sheetLetters.size());
+  std::string printedToQueue;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const char letter = sheetLetters[i];
+    SCOPED_TRACE(std::string("sheet ") + letter);
+    EXPECT_EQ(jobs[i].title, titleOf(letter));
+    EXPECT_EQ(jobs[i].bytes.size(), sheetJob(letter).bytes);
+    printedToQueue += jobs[i].bytes;
+  }
+  EXPECT_EQ(printedToQueue, printedToFile);
+  EXPECT_EQ(readFile(errors()), "") << "a run without faults tells of none";
+}
+
+TEST_F(SpoolerTest, AnAbortedSheetQueuesNothing) {
+  PtySession& s = startSpooler();
+  s.type("s\r");
+  ASSERT_TRUE(waitForScreen(confirmationScreen(sheetJob('s')), {1, 63}));
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(exitsFromMenu());
+  expectNothingQueued();
+}
+
+// The break key typed with the answer ends the program before the first line: nothing queued.
+TEST_F(SpoolerTest, TheBreakKeyBeforeTheFirstLineQueuesNothing) {
+  PtySession& s = startSpooler();
+  s.type("m\r");
+  ASSERT_TRUE(waitForScreen(confirmationScreen(sheetJob('m')), {1, 77}));
+  s.type("n\x03\r");
+  EXPECT_TRUE(endsWith(breakStatus));
+  EXPECT_TRUE(settingsRestored());
+  expectNothingQueued();
+}
+
+// Ctrl+C while lp waits on a scheduler that has stopped: the program ends at once, lp is ended
+// with it, and the job never reaches the queue.
+TEST_F(SpoolerTest, TheBreakKeyWhileTheSheetPrintsLeavesNoJobQueued) {
+  PtySession& s = startSpooler();
+  scheduler().stop();
+  printSheet('d');
+  ExpectedScreen printing = confirmationScreen(sheetJob('d'));
+  printing.put(1, 70, "n", color::brightWhite);
+  printing.put(2, 1, "Printing... Please Wait.", color::green);
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  std::this_thread::sleep_for(printerTimeout / 4);
+  s.type("\x03");
+  EXPECT_TRUE(endsWith(breakStatus, printerTimeout / 2));
+  EXPECT_TRUE(settingsRestored());
+  scheduler().resume();
+  expectNothingQueued();
+  EXPECT_EQ(readFile(errors()), "");
+}
+
+struct SpoolerFault {
+  std::string name;
+  // Brings the fault about before the sheet prints, and mends it after the recovery screen.
+  std::function<void(TestScheduler&, const fs::path& emptyBin)> make;
+  std::function<void(TestScheduler&, const fs::path& emptyBin)> mend;
+  bool withoutLp;  // the program's PATH leads to no lp until it is mended
+  std::string cause;
+};
+
+void PrintTo(const SpoolerFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+std::vector<SpoolerFault> spoolerFaults() {
+  const auto nothing = [](TestScheduler&, const fs::path&) {};
+  return {
+      {"RefusingQueue", [](TestScheduler& s, const fs::path&) { s.reject(); },
+       [](TestScheduler& s, const fs::path&) { s.accept(); }, false,
+       "lp: Destination \"pward-test\" is not accepting jobs."},
+      {"MissingLp", nothing,
+       [](TestScheduler&, const fs::path& bin) { fs::create_symlink("/usr/bin/lp", bin / "lp"); },
+       true, "lp: No such file or directory"},
+      {"HungScheduler", [](TestScheduler& s, const fs::path&) { s.stop(); },
+       [](TestScheduler& s, const fs::path&) { s.resume(); }, false,
+       "lp did not end within 2 seconds"},
+  };
+}
+
+class SpoolerFaultTest : public SpoolerTest, public ::testing::WithParamInterface<SpoolerFault> {};
+
+TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
+  const SpoolerFault& fault = GetParam();
+  fs::create_directory(emptyBin());
+  PtySession& s = startSpooler(SPOOLER_PROGRAM_PATH, fault.withoutLp ? emptyBin().string() : "");
+  fault.make(scheduler(), emptyBin());
+  printSheet('s');
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));
+  ASSERT_TRUE(waitForBells(4));
+  fault.mend(scheduler(), emptyBin());
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  printAndReturn('r');
+  ASSERT_TRUE(exitsFromMenu());
+
+  const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(1, inTime);
+  ASSERT_FALSE(jobs.empty());
+  EXPECT_EQ(jobs.back().title, titleOf('r'));
+  EXPECT_EQ(jobs.back().bytes.size(), sheetJob('r').bytes);
+  EXPECT_EQ(readFile(errors()), "parchmentwardenry: " + fault.cause + "\n");
+  // The cause follows the terminal's give-back: it is not on the terminal at all here.
+  EXPECT_EQ(s.output().find(fault.cause), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SpoolerFaultTest, ::testing::ValuesIn(spoolerFaults()),
+                         [](const ::testing::TestParamInfo<SpoolerFault>& param) {
+                           return param.param.name;
+                         });
+
+// With its standard error on the terminal, the program tells the causes after it has given the
+// terminal back: each distinct one once, below the last screen.
+TEST_F(SpoolerTest, TheCausesFollowTheTerminalsGiveBackOnceEach) {
+  SessionOptions options;
+  options.program = SPOOLER_PROGRAM_PATH;
+  options.environment = {{"CUPS_SERVER", scheduler().server()}};
+  PtySession& s = startAtMenu(options);
+  scheduler().reject();
+  for (int fault = 0; fault < 2; ++fault) {
+    printSheet('a');
+    ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));
+    ASSERT_TRUE(waitForBells(4 * (fault + 1)));
+    s.type("y\r");
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  }
+  ASSERT_TRUE(exitsFromMenu());
+  const std::string& output = s.output();
+  const std::string cause =
+      "parchmentwardenry: lp: Destination \"pward-test\" is not accepting jobs.\r\n";
+  const std::string autowrapOn = "\x1b[?7h";  // the last thing given back
+  const std::size_t givenBack = output.rfind(autowrapOn);
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_EQ(output.substr(givenBack + autowrapOn.size()), cause);
+}
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e

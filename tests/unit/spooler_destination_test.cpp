@@ -1,0 +1,326 @@
+#include "platform/spooler_destination.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "console/printer_port.h"
+#include "console/program_end.h"
+#include "platform/destination_choice.h"
+#include "platform/poll_waiter.h"
+#include "tests/support/scripted_printer.h"
+#include "tests/support/test_waiters.h"
+
+namespace parchmentwardenry {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::InterruptedWaiter;
+using testing::ResumingWaiter;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds patient = 5s;
+constexpr std::chrono::milliseconds shortTimeout = 300ms;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string sheetBytes() {
+  std::string bytes;
+  for (int line = 0; line < 60; ++line)
+    bytes += std::string(70, static_cast<char>('A' + line % 26)) + "\r\n";
+  return bytes;
+}
+
+// The pipe that descriptor `fd` reaches in a listing of `ls -l /proc/PID/fd`: "pipe:[inode]".
+std::string pipeOf(const std::string& listing, int fd) {
+  std::istringstream lines(listing);
+  const std::string wanted = " " + std::to_string(fd) + " -> pipe:";
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto at = line.find(wanted); at != std::string::npos)
+      return line.substr(at + wanted.size() - 5);
+  }
+  return {};
+}
+
+// Whether the process still has a child, running or not yet reaped.
+bool hasChildren() {
+  return ::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
+}
+
+// A directory whose bin/ holds the lp the destination finds first on PATH: a shell script the
+// test writes, given the directory as $DIR.
+class SpoolerDestinationTest : public ::testing::Test {
+ protected:
+  SpoolerDestinationTest() {
+    std::string name = (fs::temp_directory_path() / "spooler-destination-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
+    dir_ = name;
+    fs::create_directory(dir_ / "bin");
+    if (const char* path = std::getenv("PATH")) savedPath_ = path;
+    usePath((dir_ / "bin").string() + ":/usr/bin:/bin");
+    ::setenv("DIR", dir_.c_str(), 1);
+    // As in the program, where a reader that leaves must come back as an error.
+    savedPipe_ = std::signal(SIGPIPE, SIG_IGN);
+  }
+  ~SpoolerDestinationTest() override {
+    std::signal(SIGPIPE, savedPipe_);
+    if (savedPath_) usePath(*savedPath_);
+    ::unsetenv("DIR");
+    fs::remove_all(dir_);
+  }
+
+  static void usePath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
+
+  void fakeLp(const std::string& body) {
+    const fs::path lp = dir_ / "bin" / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(lp, fs::perms::owner_all);
+  }
+
+  // Hands one job to lp; its status.
+  std::uint8_t print(SpoolerDestination& destination, const std::string& bytes,
+                     std::string_view name = "spell book") {
+    EXPECT_EQ(destination.send(bytes).accepted, bytes.size());
+    const std::uint8_t status = destination.finishJob(name);
+    destination.endJob();
+    return status;
+  }
+
+  fs::path dir_;
+  PollWaiter waiter_;
+  FaultCauses causes_;
+
+ private:
+  std::optional<std::string> savedPath_;
+  void (*savedPipe_)(int) = SIG_DFL;
+};
+
+TEST_F(SpoolerDestinationTest, HandsTheWholeJobToLpWithFixedArgumentsAndTheEnvironment) {
+  fakeLp(R"(cat > "$DIR/job"
+printf '%s\n' "$@" > "$DIR/arguments"
+echo "$CUPS_SERVER" > "$DIR/server"
+ls -l /proc/$$/fd > "$DIR/descriptors"
+grep SigIgn /proc/$$/status > "$DIR/ignored"
+echo 'lp: request id is office-1 (1 file(s))')");
+  ::setenv("CUPS_SERVER", "/run/elsewhere.sock", 1);
+  SpoolerDestination destination("office", patient, waiter_, causes_);
+  const std::string sheet = sheetBytes();
+  // The port sends a line at a time.
+  for (std::size_t at = 0; at < sheet.size(); at += 72) {
+    ASSERT_EQ(destination.send(sheet.substr(at, 72)).status, 0);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "job")) << "nothing reaches lp before the job's end";
+  EXPECT_EQ(destination.finishJob("spell book"), 0);
+  ::unsetenv("CUPS_SERVER");
+
+  EXPECT_EQ(readFile(dir_ / "job"), sheet);
+  EXPECT_EQ(readFile(dir_ / "arguments"), "-s\n-t\nParchmentwardenry: spell book\n-d\noffice\n");
+  EXPECT_EQ(readFile(dir_ / "server"), "/run/elsewhere.sock\n");
+  const std::string descriptors = readFile(dir_ / "descriptors");
+  EXPECT_EQ(descriptors.find("eventpoll"), std::string::npos) << descriptors;
+  EXPECT_EQ(descriptors.find("pidfd"), std::string::npos) << descriptors;
+  // lp holds its ends of the two pipes; the program's ends stay with the program.
+  const std::string jobPipe = pipeOf(descriptors, 0);
+  const std::string outputPipe = pipeOf(descriptors, 2);
+  ASSERT_FALSE(jobPipe.empty() || outputPipe.empty()) << descriptors;
+  std::istringstream lines(descriptors);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.starts_with("l-w") && line.ends_with(jobPipe)) << line;
+    EXPECT_FALSE(line.starts_with("lr-") && line.ends_with(outputPipe)) << line;
+  }
+  const unsigned long ignored = std::stoul(readFile(dir_ / "ignored").substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0u) << "lp must not inherit SIGPIPE ignored";
+  EXPECT_TRUE(causes_.all().empty());
+  EXPECT_FALSE(hasChildren());
+}
+
+TEST_F(SpoolerDestinationTest, TheDefaultQueueIsNotNamed) {
+  fakeLp(R"(cat > /dev/null; printf '%s\n' "$@" > "$DIR/arguments")");
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  EXPECT_EQ(print(destination, "x\r\n", "character sheet"), 0);
+  EXPECT_EQ(readFile(dir_ / "arguments"), "-s\n-t\nParchmentwardenry: character sheet\n");
+}
+
+// Each job is handed over on its own; one cut short by a fault is dropped.
+TEST_F(SpoolerDestinationTest, OneSpoolerJobPerPrintJobAndNoneForAJobCutShort) {
+  fakeLp(R"(cat >> "$DIR/jobs"; echo '|' >> "$DIR/jobs")");
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  EXPECT_EQ(print(destination, "one\r\n"), 0);
+  destination.send("abandoned\r\n");
+  destination.endJob();
+  EXPECT_EQ(print(destination, "two\r\n"), 0);
+  EXPECT_EQ(readFile(dir_ / "jobs"), "one\r\n|\ntwo\r\n|\n");
+}
+
+struct LpCase {
+  const char* what;
+  const char* script;  // the fake lp's body; the job is on its standard input
+  std::chrono::milliseconds timeout;
+  std::uint8_t status;
+  const char* cause;  // nullptr: none
+};
+
+class LpOutcomeTest : public SpoolerDestinationTest,
+                      public ::testing::WithParamInterface<LpCase> {};
+
+TEST_P(LpOutcomeTest, EndsInTimeWithTheStatusAndTheCause) {
+  const LpCase& c = GetParam();
+  fakeLp(c.script);
+  SpoolerDestination destination("office", c.timeout, waiter_, causes_);
+  const auto start = Clock::now();
+  const std::uint8_t status = print(destination, sheetBytes());
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(status, c.status);
+  EXPECT_LT(took, c.timeout + 1s);
+  if (c.status == printer_status::timeout) {
+    EXPECT_GE(took, c.timeout);
+  }
+  if (c.cause) {
+    EXPECT_EQ(causes_.all(), std::vector<std::string>{c.cause});
+  } else {
+    EXPECT_TRUE(causes_.all().empty()) << causes_.all().front();
+  }
+  EXPECT_FALSE(hasChildren()) << "lp was left running or unreaped";
+}
+
+const LpCase lpCases[] = {
+    {"Refuses",
+     "cat > /dev/null\necho 'lp: Destination \"office\" is not accepting jobs.' >&2\nexit 1",
+     patient, printer_status::ioError, "lp: Destination \"office\" is not accepting jobs."},
+    {"ReadsNothingAndFails", "echo 'lp: Error - The printer or class does not exist.'; exit 1",
+     patient, printer_status::ioError, "lp: Error - The printer or class does not exist."},
+    {"FailsSilently", "cat > /dev/null; exit 3", patient, printer_status::ioError,
+     "lp ended with status 3"},
+    {"ReadsNothingAndSucceeds", "exit 0", patient, printer_status::ioError,
+     "lp ended before it had read the whole job"},
+    {"ClosesItsInputEarly", "exec 0<&-; sleep 0.1; exit 0", patient, printer_status::ioError,
+     "lp ended before it had read the whole job"},
+    {"IsKilled", "cat > /dev/null; kill -9 $$", patient, printer_status::ioError,
+     "lp was ended by signal 9"},
+    {"FloodsThenSucceeds", "cat > /dev/null; yes 'lp: warning' | head -c 20000000 >&2", patient, 0,
+     nullptr},
+    {"FloodsThenFails", "cat > /dev/null; yes 'lp: flood' | head -c 20000000; exit 2", patient,
+     printer_status::ioError, "lp: flood"},
+    {"WritesControlCharacters", "cat > /dev/null; printf 'lp: \\033[2J\\007gone\\n'; exit 1",
+     patient, printer_status::ioError, "lp: ?[2J?gone"},
+    {"FloodsForever", "cat > /dev/null; exec yes 'lp: flood'", shortTimeout,
+     printer_status::timeout, "lp did not end within 0.3 seconds"},
+    {"NeverEnds", "cat > /dev/null; exec sleep 60", shortTimeout, printer_status::timeout,
+     "lp did not end within 0.3 seconds"},
+    {"NeverReads", "exec sleep 60", shortTimeout, printer_status::timeout,
+     "lp did not end within 0.3 seconds"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FakeLp, LpOutcomeTest, ::testing::ValuesIn(lpCases),
+                         [](const ::testing::TestParamInfo<LpCase>& param) {
+                           return param.param.what;
+                         });
+
+TEST_F(SpoolerDestinationTest, ALpMissingFromThePathIsAnInputOutputError) {
+  usePath((dir_ / "bin").string());
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  EXPECT_EQ(print(destination, "x\r\n"), printer_status::ioError);
+  EXPECT_EQ(causes_.all(), std::vector<std::string>{"lp: No such file or directory"});
+}
+
+TEST_F(SpoolerDestinationTest, TheBreakKeyWhileLpRunsEndsItAndReapsIt) {
+  fakeLp("exec sleep 60");
+  InterruptedWaiter waiter;
+  SpoolerDestination destination("", patient, waiter, causes_);
+  destination.send("x\r\n");
+  EXPECT_THROW(destination.finishJob("spell book"), ProgramEnd);
+  EXPECT_FALSE(hasChildren());
+}
+
+TEST_F(SpoolerDestinationTest, TimeSpentStoppedIsNotLpsDelay) {
+  fakeLp("cat > /dev/null");
+  ResumingWaiter waiter(2, 2 * shortTimeout);
+  SpoolerDestination destination("", shortTimeout, waiter, causes_);
+  EXPECT_EQ(print(destination, sheetBytes()), 0);
+  EXPECT_TRUE(causes_.all().empty());
+}
+
+TEST_F(SpoolerDestinationTest, AJobPastTheBoundIsRefusedAtTheBound) {
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  ASSERT_EQ(destination.send(std::string(SpoolerDestination::largestJob - 1, 'a')).status, 0);
+  const PrinterReply reply = destination.send("bc");
+  EXPECT_EQ(reply.accepted, 1u);
+  EXPECT_EQ(reply.status, printer_status::ioError);
+  EXPECT_EQ(causes_.all().size(), 1u);
+}
+
+// Through the port: a refused hand-over is a fault of the job, after all its lines were sent.
+TEST_F(SpoolerDestinationTest, ARefusedHandOverIsAnInputOutputFaultOfThePort) {
+  fakeLp("cat > /dev/null; exit 1");
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  testing::ScriptedBreakKey breakKey;
+  PrinterPort port(destination, breakKey);
+  port.printLine("Name:");
+  try {
+    port.finishJob("spell book");
+    ADD_FAILURE() << "no fault";
+  } catch (const PrinterFault& fault) {
+    EXPECT_EQ(fault.kind(), PrinterFault::Kind::IoError);
+  }
+  EXPECT_EQ(port.column(), 0);
+}
+
+TEST(DestinationChoiceTest, SpoolerSettingsNameAQueueAndEverythingElseIsAPath) {
+  struct Case {
+    const char* setting;
+    std::optional<std::string> queue;
+  };
+  const Case cases[] = {
+      {"spooler", ""},
+      {"spooler:office", "office"},
+      {"spooler:a:b", "a:b"},
+      {"./spooler", std::nullopt},
+      {"spoolers", std::nullopt},
+      {"printout.txt", std::nullopt},
+      {"/dev/usb/lp0", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spoolerQueueOf(c.setting), c.queue) << c.setting;
+}
+
+TEST(FaultCausesTest, KeepsEachDistinctCauseOnceOnALineOfItsOwn) {
+  FaultCauses causes;
+  causes.add("printout.txt: Permission denied");
+  causes.add("lp: two\nlines\r\x1b[1m");
+  causes.add("printout.txt: Permission denied");
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  causes.writeTo(out);
+  std::rewind(out);
+  char text[256] = {};
+  const std::size_t length = std::fread(text, 1, sizeof text - 1, out);
+  std::fclose(out);
+  EXPECT_EQ(std::string(text, length),
+            "parchmentwardenry: printout.txt: Permission denied\n"
+            "parchmentwardenry: lp: two?lines??[1m\n");
+}
+
+TEST(FaultCausesTest, SaysTimeOutsInSeconds) {
+  EXPECT_EQ(inSeconds(20s), "20 seconds");
+  EXPECT_EQ(inSeconds(1s), "1 second");
+  EXPECT_EQ(inSeconds(300ms), "0.3 seconds");
+}
+
+}  // namespace
+}  // namespace parchmentwardenry
