@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/utf8.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -125,7 +127,7 @@ class PtySession {
   termios settingsAtStart_{};
 };
 
-std::string toUtf8(std::u32string_view text);
+using testing::toUtf8;
 // A readable difference between two terminal settings; empty when they are equal.
 std::string settingsDifference(const termios& expected, const termios& found);
 

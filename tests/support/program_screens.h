@@ -1,16 +1,72 @@
-#include "tests/e2e/program_screens.h"
+#pragma once
 
+// Header only: the unit, end-to-end and fuzz tests all hold the program's screens and sheets
+// against these, and the end-to-end tests link none of the program's code.
+
+#include <cstddef>
+#include <ostream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
-namespace parchmentwardenry::e2e {
+#include "tests/support/expected_screen.h"
 
-namespace {
+namespace parchmentwardenry::testing {
+
+// Palette numbers the program's screens use.
+namespace color {
+inline constexpr int blue = 1;
+inline constexpr int green = 2;
+inline constexpr int red = 4;
+inline constexpr int white = 7;
+inline constexpr int lightGreen = 10;
+inline constexpr int lightCyan = 11;
+inline constexpr int lightRed = 12;
+inline constexpr int yellow = 14;
+inline constexpr int brightWhite = 15;
+}  // namespace color
+
+// The main menu as it stands while its answer is read.
+inline ExpectedScreen menuScreen();
+// The menu with the exit question on row 12.
+inline ExpectedScreen exitQuestionScreen();
+
+// One sheet's print job as the menu starts it and as it reaches the printer.
+struct SheetJob {
+  std::string name;
+  char letter;
+  std::string confirmation;
+  int answerColumn;
+  std::size_t lines;
+  std::size_t bytes;
+};
+inline void PrintTo(const SheetJob& job, std::ostream* out);
+inline const std::vector<SheetJob>& sheetJobs();
+inline const SheetJob& sheetJob(char letter);
+// The cleared screen with the job's confirmation question and its prompt on row 1.
+inline ExpectedScreen confirmationScreen(const SheetJob& job);
+
+// The maker's contact lines a build shows.
+struct Contact {
+  std::string name;
+  std::string street;
+  std::string city;
+  std::string postalCode;
+  std::string dataPhone;
+};
+// The printer-error recovery screen while its answer is read; 20 rows from the top.
+inline ExpectedScreen recoveryScreen(const Contact& contact);
+// The four address lines of the maker, in white, from `firstRow` down.
+inline void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact);
+
+namespace detail {
 
 struct MenuRow {
   std::string_view label;
   std::string_view text;
 };
-constexpr MenuRow menuRows[] = {
+inline constexpr MenuRow menuRows[] = {
     {"A:", "Print one Player's Assets Sheet"},
     {"C:", "Print one Character Sheet"},
     {"D:", "Print one Dungeon Master's Room Info Sheet"},
@@ -20,33 +76,33 @@ constexpr MenuRow menuRows[] = {
     {"X:", "Exit to DOS"},
 };
 
-std::u32string repeated(char32_t c, std::size_t count) {
+inline std::u32string repeated(char32_t c, std::size_t count) {
   return std::u32string(count, c);
 }
 
-}  // namespace
+}  // namespace detail
 
-ExpectedScreen menuScreen() {
+inline ExpectedScreen menuScreen() {
   ExpectedScreen screen;
-  const std::u32string top =
-      U"┌" + repeated(U'─', 26) + U"[ Parchmentwardenry ]" + repeated(U'─', 30) + U"┐";
+  const std::u32string top = U"┌" + detail::repeated(U'─', 26) + U"[ Parchmentwardenry ]" +
+                             detail::repeated(U'─', 30) + U"┐";
   screen.put(1, 1, top, color::lightCyan);
   screen.put(1, 30, "Parchmentwardenry", color::yellow);
   int row = 2;
-  for (const MenuRow& entry : menuRows) {
+  for (const detail::MenuRow& entry : detail::menuRows) {
     screen.put(row, 1, U"│", color::lightCyan);
     screen.put(row, 4, entry.label, color::lightRed);
     screen.put(row, 7, entry.text, color::brightWhite);
     screen.put(row, 79, U"│", color::lightCyan);
     ++row;
   }
-  screen.put(9, 1, U"└" + repeated(U'─', 77) + U"┘", color::lightCyan);
+  screen.put(9, 1, U"└" + detail::repeated(U'─', 77) + U"┘", color::lightCyan);
   screen.put(11, 1, "Enter Letter of your choice ", color::blue);
   screen.put(11, 29, "? ", color::green);
   return screen;
 }
 
-ExpectedScreen exitQuestionScreen() {
+inline ExpectedScreen exitQuestionScreen() {
   ExpectedScreen screen = menuScreen();
   screen.put(11, 31, "x", color::green);
   screen.put(12, 1, "Exit to DOS", color::lightRed, true);
@@ -55,11 +111,11 @@ ExpectedScreen exitQuestionScreen() {
   return screen;
 }
 
-void PrintTo(const SheetJob& job, std::ostream* out) {
+inline void PrintTo(const SheetJob& job, std::ostream* out) {
   *out << job.name;
 }
 
-const std::vector<SheetJob>& sheetJobs() {
+inline const std::vector<SheetJob>& sheetJobs() {
   static const std::vector<SheetJob> jobs = {
       {"Assets", 'a', "One Assets sheet is about to be printed. Do you wish to about", 67, 60,
        4443},
@@ -77,21 +133,21 @@ const std::vector<SheetJob>& sheetJobs() {
   return jobs;
 }
 
-const SheetJob& sheetJob(char letter) {
+inline const SheetJob& sheetJob(char letter) {
   for (const SheetJob& job : sheetJobs()) {
     if (job.letter == letter) return job;
   }
   throw std::invalid_argument("no sheet has the letter " + std::string(1, letter));
 }
 
-ExpectedScreen confirmationScreen(const SheetJob& job) {
+inline ExpectedScreen confirmationScreen(const SheetJob& job) {
   ExpectedScreen screen;
   screen.put(1, 1, job.confirmation, color::lightCyan);
   screen.put(1, job.answerColumn, "? ", color::brightWhite);
   return screen;
 }
 
-ExpectedScreen recoveryScreen(const Contact& contact) {
+inline ExpectedScreen recoveryScreen(const Contact& contact) {
   const std::string message =
       "An untraped error has occured, please check your printer for problems such as no paper, "
       "being offline, etc. If you still have problems, Call:";
@@ -107,11 +163,11 @@ ExpectedScreen recoveryScreen(const Contact& contact) {
   return screen;
 }
 
-void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact) {
+inline void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact) {
   screen.put(firstRow, 1, contact.name, color::white);
   screen.put(firstRow + 1, 1, contact.street, color::white);
   screen.put(firstRow + 2, 1, contact.city, color::white);
   screen.put(firstRow + 3, 1, contact.postalCode, color::white);
 }
 
-}  // namespace parchmentwardenry::e2e
+}  // namespace parchmentwardenry::testing
