@@ -23,6 +23,8 @@ struct Contact : testing::Contact {
                          CONTACT_DATA_PHONE} {}
 };
 using testing::putAddress;
+using testing::putDisplayCheck;
+using testing::putNonColourNotice;
 using testing::recoveryScreen;
 inline ExpectedScreen recoveryScreen() {
   return recoveryScreen(Contact{});

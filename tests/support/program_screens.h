@@ -59,6 +59,10 @@ struct Contact {
 inline ExpectedScreen recoveryScreen(const Contact& contact);
 // The four address lines of the maker, in white, from `firstRow` down.
 inline void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact);
+// The display check's blinking box on `row`, its question two rows below and its prompt below that.
+inline void putDisplayCheck(ExpectedScreen& screen, int row);
+// The non-colour notice from `firstRow`, down to the second row of its last text.
+inline void putNonColourNotice(ExpectedScreen& screen, int firstRow, const Contact& contact);
 
 namespace detail {
 
@@ -168,6 +172,24 @@ inline void putAddress(ExpectedScreen& screen, int firstRow, const Contact& cont
   screen.put(firstRow + 1, 1, contact.street, color::white);
   screen.put(firstRow + 2, 1, contact.city, color::white);
   screen.put(firstRow + 3, 1, contact.postalCode, color::white);
+}
+
+inline void putDisplayCheck(ExpectedScreen& screen, int row) {
+  screen.put(row, 1, U"███", color::red, true);
+  screen.put(row + 2, 1, "Did your screen just display a flashing box?", color::white);
+  screen.put(row + 3, 1, "? ", color::white);
+}
+
+inline void putNonColourNotice(ExpectedScreen& screen, int firstRow, const Contact& contact) {
+  const std::u32string last =
+      U"The charge is for a diskette (5¼ inch ONLY please), and the time it takes to "
+      U"restructure the program.";
+  screen.put(firstRow, 1, "This program was designed for at least CGA color ability", color::white);
+  screen.put(firstRow + 1, 1, "For a Non-Color version, please send $10 dollars to:", color::white);
+  putAddress(screen, firstRow + 2, contact);
+  screen.put(firstRow + 6, 1, "ATTN:Pward Non-Color", color::white);
+  screen.put(firstRow + 10, 1, last.substr(0, 80), color::white);
+  screen.put(firstRow + 11, 1, last.substr(80), color::white);
 }
 
 }  // namespace parchmentwardenry::testing
