@@ -16,16 +16,9 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/program_screens.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/test_contact.h"
 
 namespace parchmentwardenry::testing {
-
-inline constexpr ContactDetails testContact{
-    .personName = "Quill Ashgrove",
-    .streetLine = "17 Lantern Row",
-    .cityLine = "Millbrook, Vale Province",
-    .postalCode = "00000-0000",
-    .dataPhone = "555-0199",
-};
 
 // The console's screen model, as the user would see it.
 template <>

@@ -4,13 +4,11 @@
 // against these, and the end-to-end tests link none of the program's code.
 
 #include <cstddef>
-#include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/support/expected_screen.h"
+#include "tests/support/sheet_jobs.h"
 
 namespace parchmentwardenry::testing {
 
@@ -32,18 +30,6 @@ inline ExpectedScreen menuScreen();
 // The menu with the exit question on row 12.
 inline ExpectedScreen exitQuestionScreen();
 
-// One sheet's print job as the menu starts it and as it reaches the printer.
-struct SheetJob {
-  std::string name;
-  char letter;
-  std::string confirmation;
-  int answerColumn;
-  std::size_t lines;
-  std::size_t bytes;
-};
-inline void PrintTo(const SheetJob& job, std::ostream* out);
-inline const std::vector<SheetJob>& sheetJobs();
-inline const SheetJob& sheetJob(char letter);
 // The cleared screen with the job's confirmation question and its prompt on row 1.
 inline ExpectedScreen confirmationScreen(const SheetJob& job);
 
@@ -113,35 +99,6 @@ inline ExpectedScreen exitQuestionScreen() {
   screen.put(12, 12, " Are you Sure", color::brightWhite);
   screen.put(12, 25, "? ", color::brightWhite);
   return screen;
-}
-
-inline void PrintTo(const SheetJob& job, std::ostream* out) {
-  *out << job.name;
-}
-
-inline const std::vector<SheetJob>& sheetJobs() {
-  static const std::vector<SheetJob> jobs = {
-      {"Assets", 'a', "One Assets sheet is about to be printed. Do you wish to about", 67, 60,
-       4443},
-      {"Character", 'c', "One character sheet is about to be printed. Do you wish to abort?", 65,
-       29, 1411},
-      {"Room", 'd', "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68, 58,
-       4120},
-      {"Monster", 'm', "One Monster Information sheet is about to be printed. Do you wish to abort",
-       75, 57, 4464},
-      {"Encounter", 'r', "One random monster chart is about to be printed. Do you wish to abort?",
-       70, 54, 4211},
-      {"SpellBook", 's', "One Spell Book is about to be printed. Do you wish to abort?", 61, 47,
-       2743},
-  };
-  return jobs;
-}
-
-inline const SheetJob& sheetJob(char letter) {
-  for (const SheetJob& job : sheetJobs()) {
-    if (job.letter == letter) return job;
-  }
-  throw std::invalid_argument("no sheet has the letter " + std::string(1, letter));
 }
 
 inline ExpectedScreen confirmationScreen(const SheetJob& job) {
