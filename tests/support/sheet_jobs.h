@@ -55,4 +55,20 @@ inline const SheetJob& sheetJob(char letter) {
   throw std::invalid_argument("no sheet has the letter " + std::string(1, letter));
 }
 
+// An answer to the exit question, and whether it ends the program: only an exact Y or y does.
+struct ExitAnswer {
+  std::string typed;
+  bool ends;
+};
+inline void PrintTo(const ExitAnswer& answer, std::ostream* out) {
+  *out << '"' << answer.typed << '"';
+}
+inline const std::vector<ExitAnswer>& exitAnswers() {
+  static const std::vector<ExitAnswer> answers = {
+      {"y", true}, {"Y", true},    {"n", false},  {"N", false},
+      {"", false}, {"yes", false}, {"y ", false},
+  };
+  return answers;
+}
+
 }  // namespace parchmentwardenry::testing

@@ -65,15 +65,20 @@ TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
   EXPECT_EQ(finalScreen().cursor, (CursorPosition{13, 1}));
 }
 
-TEST_F(MainMenuTest, OnlyYesInEitherCaseEndsTheProgram) {
-  EXPECT_EQ(run({"X", "Y"}), exit_status::confirmedExit);
+class ExitAnswerTest : public ProgramFixture,
+                       public ::testing::WithParamInterface<testing::ExitAnswer> {};
+
+TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
+  const int status = run({"x", GetParam().typed});
+  if (GetParam().ends) {
+    EXPECT_EQ(status, exit_status::confirmedExit);
+  } else {
+    EXPECT_EQ(status, testing::MemoryTerminal::noMoreKeys);
+    EXPECT_EQ(screenDifference(atAnswer(2), atAnswer(0)), "");
+  }
 }
 
-TEST_F(MainMenuTest, AnyOtherExitAnswerRedrawsTheMenu) {
-  EXPECT_EQ(run({"x", "n", "x", "", "x", "yes", "x", "y "}), testing::MemoryTerminal::noMoreKeys);
-  for (std::size_t answer : {2, 4, 6, 8})
-    EXPECT_EQ(screenDifference(atAnswer(answer), atAnswer(0)), "") << answer;
-}
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()));
 
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
   terminal.refuseAtShow = 2;  // the first clear of the screen
