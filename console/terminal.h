@@ -11,6 +11,8 @@ namespace parchmentwardenry {
 class Terminal : public BreakKey {
  public:
   // The display is to look like `screen` from now on. It may hold its output until it waits.
+  // A display that refuses the update throws ConsoleFault, which the console lets through to the
+  // recovery its caller armed: that is how a screen that cannot be drawn reaches its recovery.
   virtual void show(const Screen& screen) = 0;
   // Waits for the next key; what the display holds back goes out first.
   virtual Key readKey() = 0;

@@ -2,6 +2,7 @@
 
 #include "fuzz/failure.h"
 #include "fuzz/sheet_streams.h"
+#include "tests/support/sheet_jobs.h"
 
 namespace parchmentwardenry::fuzzing {
 
@@ -12,29 +13,13 @@ constexpr char carriageReturn = '\r';
 // The abort question stays on row 1 while the sheet prints; its first columns name the sheet.
 constexpr int namingColumns = 60;
 
-struct Confirmation {
-  SheetKind kind;
-  std::string_view text;
-};
-
-constexpr Confirmation confirmations[] = {
-    {SheetKind::Character, "One character sheet is about to be printed. Do you wish to abort?"},
-    {SheetKind::Room, "One Dungeon Master Sheet about to be printed. Do you wish to abort"},
-    {SheetKind::Monster,
-     "One Monster Information sheet is about to be printed. Do you wish to abort"},
-    {SheetKind::Assets, "One Assets sheet is about to be printed. Do you wish to about"},
-    {SheetKind::SpellBook, "One Spell Book is about to be printed. Do you wish to abort?"},
-    {SheetKind::Encounter,
-     "One random monster chart is about to be printed. Do you wish to abort?"},
-};
-
 std::optional<SheetKind> namedOn(const Screen& screen) {
   std::string row;
   for (int column = 1; column <= namingColumns; ++column) {
     row += static_cast<char>(screen.at(1, column).character);
   }
-  for (const Confirmation& confirmation : confirmations) {
-    if (confirmation.text.substr(0, namingColumns) == row) return confirmation.kind;
+  for (const testing::SheetJob& job : testing::sheetJobs()) {
+    if (job.confirmation.substr(0, namingColumns) == row) return job.kind;
   }
   return std::nullopt;
 }

@@ -25,6 +25,7 @@
 #include "fuzz/screen_check.h"
 #include "shell/contact_details.h"
 #include "shell/main_menu.h"
+#include "tests/support/test_contact.h"
 
 namespace parchmentwardenry::fuzzing {
 
@@ -50,14 +51,6 @@ constexpr std::uint8_t deleteByte = 0x7F;
 
 constexpr std::string_view errorReport = "Error 5";
 constexpr std::string_view nonColourNotice = "ATTN:Pward Non-Color";
-
-constexpr ContactDetails contact{
-    .personName = "Quill Ashgrove",
-    .streetLine = "17 Lantern Row",
-    .cityLine = "Millbrook, Vale Province",
-    .postalCode = "00000-0000",
-    .dataPhone = "555-0199",
-};
 
 // A key, or the break key pressed.
 struct Event {
@@ -125,7 +118,7 @@ class ProgramRun {
  private:
   int runProgram() {
     try {
-      MainMenu menu(console_, port_, contact);
+      MainMenu menu(console_, port_, testing::testContact);
       menu.run();
     } catch (const ProgramEnd& end) {
       return end.status;

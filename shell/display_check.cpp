@@ -20,16 +20,10 @@ constexpr std::string_view designedText =
 constexpr std::string_view orderText = "For a Non-Color version, please send $10 dollars to:";
 constexpr std::string_view attentionText = "ATTN:Pward Non-Color";
 
-const std::string& boxText() {
-  static const std::string box = codePage437("███");
-  return box;
-}
-const std::string& chargeText() {
-  static const std::string charge = codePage437(
-      "The charge is for a diskette (5¼ inch ONLY please), and the time it takes to restructure "
-      "the program.");
-  return charge;
-}
+constexpr auto boxText = codePage437("███");
+constexpr auto chargeText = codePage437(
+    "The charge is for a diskette (5¼ inch ONLY please), and the time it takes to restructure "
+    "the program.");
 
 }  // namespace
 
@@ -53,7 +47,7 @@ void DisplayCheck::test() {
   for (;;) {
     console_.setTextMode();
     console_.setColor(boxColor);
-    console_.writeText(boxText());
+    console_.writeText(boxText);
     console_.endLine();
     console_.setColor(textColor, textBackground);
     console_.endLine();
@@ -70,7 +64,7 @@ void DisplayCheck::showNotice() {
     console_.endLine();
   }
   for (int blank = 0; blank < blankRowsBeforeCharge; ++blank) console_.endLine();
-  console_.writeText(chargeText());
+  console_.writeText(chargeText);
   console_.endLine();
   throw ProgramEnd{exit_status::displayCheckEnded};
 }

@@ -32,11 +32,11 @@ constexpr int sureColumn = 12;
 constexpr int exitAnswerColumn = 25;
 
 constexpr std::string_view title = "Parchmentwardenry";
-constexpr std::string_view topBorder =
-    "┌──────────────────────────[ Parchmentwardenry ]──────────────────────────────┐";
-constexpr std::string_view sideBorder = "│";
-constexpr std::string_view bottomBorder =
-    "└─────────────────────────────────────────────────────────────────────────────┘";
+constexpr auto topBorder =
+    codePage437("┌──────────────────────────[ Parchmentwardenry ]──────────────────────────────┐");
+constexpr auto sideBorder = codePage437("│");
+constexpr auto bottomBorder =
+    codePage437("└─────────────────────────────────────────────────────────────────────────────┘");
 constexpr std::string_view promptText = "Enter Letter of your choice ";
 constexpr std::string_view exitText = "Exit to DOS";
 constexpr std::string_view sureText = " Are you Sure";
@@ -59,11 +59,6 @@ constexpr MenuEntry entries[] = {
 };
 
 }  // namespace
-
-MainMenu::Frame::Frame()
-    : top(codePage437(topBorder)),
-      side(codePage437(sideBorder)),
-      bottom(codePage437(bottomBorder)) {}
 
 void MainMenu::run() {
   for (;;) {
@@ -92,25 +87,27 @@ void MainMenu::prepareScreen() {
 }
 
 void MainMenu::drawFrame() {
-  console_.writeText(frame_.top);
+  console_.writeText(topBorder);
   console_.endLine();
   console_.moveCursor(1, titleColumn);
   console_.setColor(titleColor);
   console_.writeText(title);
   console_.endLine();
   console_.setColor(frameColor);
-  console_.writeText(frame_.side);
+  console_.writeText(sideBorder);
   console_.endLine();
   const int lastRow = firstEntryRow + static_cast<int>(std::size(entries)) - 1;
   for (int row = firstEntryRow; row <= lastRow; ++row) {
     const MenuEntry& entry = entries[row - firstEntryRow];
     drawRow(row, std::string{entry.letter, ':'}, entry.text);
-    console_.writeText(row < lastRow ? frame_.side : frame_.bottom);
+    console_.writeText(row < lastRow ? std::string_view{sideBorder} : bottomBorder);
     console_.endLine();
   }
   console_.setColor(betweenColor);
 }
 
+// Each piece ends its line and the next is placed anew, as the menu was always drawn: the line
+// end after the right border is what brings the cursor to the next row's left border.
 void MainMenu::drawRow(int row, std::string_view label, std::string_view text) {
   console_.setColor(labelColor);
   console_.moveCursor(row, labelColumn);
@@ -122,7 +119,7 @@ void MainMenu::drawRow(int row, std::string_view label, std::string_view text) {
   console_.endLine();
   console_.moveCursor(row, rightBorderColumn);
   console_.setColor(frameColor);
-  console_.writeText(frame_.side);
+  console_.writeText(sideBorder);
   console_.endLine();
 }
 

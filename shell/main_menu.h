@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/printer_port.h"
@@ -30,16 +30,7 @@ class MainMenu {
   void chooseAndRun();
   void askExit();
 
-  // The frame's box-drawing texts, in the screen's code page.
-  struct Frame {
-    Frame();
-    std::string top;
-    std::string side;
-    std::string bottom;
-  };
-
   Console& console_;
-  const Frame frame_;
   DisplayCheck displayCheck_;
   PrinterRecoveryScreen recovery_;
   PrintJob job_;

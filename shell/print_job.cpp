@@ -1,5 +1,6 @@
 #include "shell/print_job.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -44,7 +45,11 @@ std::function<void(PrinterPort&)> afterCharacterQuestions(Console& console) {
   };
 }
 
-constexpr JobRow jobRows[] = {
+// One row for each kind, in SheetKind's order.
+constexpr std::array<JobRow, sheetKindCount> jobRows = {{
+    {SheetKind::Assets, "assets sheet",
+     "One Assets sheet is about to be printed. Do you wish to about", 67, std::nullopt,
+     withoutQuestions<printAssetsSheet>},
     {SheetKind::Character, "character sheet",
      "One character sheet is about to be printed. Do you wish to abort?", 65,
      "Printing in progress.. Please wait.", afterCharacterQuestions},
@@ -54,22 +59,25 @@ constexpr JobRow jobRows[] = {
     {SheetKind::Monster, "monster sheet",
      "One Monster Information sheet is about to be printed. Do you wish to abort", 75, std::nullopt,
      withoutQuestions<printMonsterSheet>},
-    {SheetKind::Assets, "assets sheet",
-     "One Assets sheet is about to be printed. Do you wish to about", 67, std::nullopt,
-     withoutQuestions<printAssetsSheet>},
-    {SheetKind::SpellBook, "spell book",
-     "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt,
-     withoutQuestions<printSpellBook>},
     {SheetKind::Encounter, "random encounter table",
      "One random monster chart is about to be printed. Do you wish to abort?", 70, std::nullopt,
      withoutQuestions<printEncounterTable>},
-};
+    {SheetKind::SpellBook, "spell book",
+     "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt,
+     withoutQuestions<printSpellBook>},
+}};
 
-const JobRow& rowOf(SheetKind kind) {
-  for (const JobRow& row : jobRows) {
-    if (row.kind == kind) return row;
+constexpr bool inKindOrder() {
+  for (std::size_t i = 0; i < jobRows.size(); ++i) {
+    if (jobRows[i].kind != static_cast<SheetKind>(i)) return false;
   }
-  return jobRows[0];
+  return true;
+}
+static_assert(inKindOrder(), "every SheetKind needs its row, at its place");
+
+// A kind outside SheetKind's values throws std::out_of_range.
+const JobRow& rowOf(SheetKind kind) {
+  return jobRows.at(static_cast<std::size_t>(kind));
 }
 
 }  // namespace

@@ -1,38 +1,28 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <string_view>
+#include <string>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/expected_screen.h"
+
+namespace parchmentwardenry::testing {
+
+// The pseudo-terminal's screen, as the terminal emulator decoded it.
+template <>
+struct DisplayView<e2e::PtySession> {
+  static SeenCell cell(const e2e::PtySession& session, int row, int column) {
+    const e2e::DecodedCell cell = session.cell(row, column);
+    return {cell.character, cell.foreground, cell.blink, cell.background};
+  }
+  static std::string dump(const e2e::PtySession& session) { return session.dump(); }
+};
+
+}  // namespace parchmentwardenry::testing
 
 namespace parchmentwardenry::e2e {
 
-inline constexpr int screenRows = 25;
-inline constexpr int screenColumns = 80;
-
-// What all 80x25 cells should show: characters everywhere, and for each visible character its
-// palette colour and blink. A blank's colour cannot be seen and is not compared; every cell's
-// background must be black.
-class ExpectedScreen {
- public:
-  // What the session's terminal shows now.
-  static ExpectedScreen of(const PtySession& session);
-
-  ExpectedScreen& put(int row, int column, std::u32string_view text, int color, bool blink = false);
-  ExpectedScreen& put(int row, int column, std::string_view ascii, int color, bool blink = false);
-
-  ::testing::AssertionResult shownBy(const PtySession& session) const;
-  std::string dump() const;
-
- private:
-  struct Expected {
-    char32_t character = U' ';
-    int color = -1;
-    bool blink = false;
-  };
-  std::array<std::array<Expected, screenColumns>, screenRows> cells_{};
-};
+using testing::ExpectedScreen;
+using testing::screenColumns;
+using testing::screenRows;
 
 }  // namespace parchmentwardenry::e2e

@@ -47,36 +47,32 @@ TEST_P(UnknownAnswerTest, RedrawsTheIdenticalMenuWithoutTheAnswer) {
 INSTANTIATE_TEST_SUITE_P(Answers, UnknownAnswerTest,
                          ::testing::Values("z", "c ", "cc", "Character", ""), numberedCase);
 
-class ConfirmedExitTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+class ExitAnswerTest : public ProgramTest,
+                       public ::testing::WithParamInterface<testing::ExitAnswer> {};
 
-TEST_P(ConfirmedExitTest, EndsWithStatusZeroAndGivesTheTerminalBack) {
+TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerBringsTheMenuBack) {
+  const testing::ExitAnswer& answer = GetParam();
   PtySession& s = startAtMenu();
   s.type("x\r");
   ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type(GetParam() + "\r");
+  s.type(answer.typed + "\r");
+  if (!answer.ends) {
+    s.type("q");
+    EXPECT_TRUE(waitForScreen(menuWithTyped("q"), {menuAnswerAt.row, menuAnswerAt.column + 1}));
+    return;
+  }
   EXPECT_TRUE(endsWith(0));
   EXPECT_TRUE(settingsRestored());
   EXPECT_TRUE(s.cursorVisible());
   // The last screen stays on view, the cursor below it for the shell's prompt.
-  EXPECT_TRUE(exitQuestionScreen().put(12, 27, GetParam(), color::brightWhite).shownBy(s));
+  EXPECT_TRUE(exitQuestionScreen().put(12, 27, answer.typed, color::brightWhite).shownBy(s));
   EXPECT_EQ(s.cursor(), (CursorPosition{13, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConfirmedExitTest, ::testing::Values("y", "Y"));
-
-class DeclinedExitTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
-
-TEST_P(DeclinedExitTest, BringsTheMenuBack) {
-  PtySession& s = startAtMenu();
-  s.type("x\r");
-  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type(GetParam() + "\r");
-  s.type("q");
-  EXPECT_TRUE(waitForScreen(menuWithTyped("q"), {menuAnswerAt.row, menuAnswerAt.column + 1}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, DeclinedExitTest, ::testing::Values("n", "", "yes"),
-                         numberedCase);
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()),
+                         [](const ::testing::TestParamInfo<testing::ExitAnswer>& param) {
+                           return "Case" + std::to_string(param.index);
+                         });
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

@@ -38,31 +38,20 @@ class PrinterFaultTest : public ProgramTest {
 ExpectedScreen displayCheckBelowRecovery() {
   ExpectedScreen screen = recoveryScreen();
   screen.put(20, 12, "n", color::white);
-  screen.put(21, 1, U"███", color::red, true);
-  screen.put(23, 1, "Did your screen just display a flashing box?", color::white);
-  screen.put(24, 1, "? ", color::white);
+  putDisplayCheck(screen, 21);
   return screen;
 }
 
 // After the answer "n" to the check: the notice has scrolled rows 1-24 up thirteen times.
 ExpectedScreen noticeAfterScrolling() {
   const Contact contact;
-  const std::u32string last =
-      U"The charge is for a diskette (5¼ inch ONLY please), and the time it takes to "
-      U"restructure the program.";
   ExpectedScreen screen;
   putAddress(screen, 1, contact);
   screen.put(5, 1, "ATTN: Pward Problem", color::white);
   screen.put(7, 1, "Try again? n", color::white);
-  screen.put(8, 1, U"███", color::red, true);
-  screen.put(10, 1, "Did your screen just display a flashing box?", color::white);
-  screen.put(11, 1, "? n", color::white);
-  screen.put(12, 1, "This program was designed for at least CGA color ability", color::white);
-  screen.put(13, 1, "For a Non-Color version, please send $10 dollars to:", color::white);
-  putAddress(screen, 14, contact);
-  screen.put(18, 1, "ATTN:Pward Non-Color", color::white);
-  screen.put(22, 1, last.substr(0, 80), color::white);
-  screen.put(23, 1, last.substr(80), color::white);
+  putDisplayCheck(screen, 8);
+  screen.put(11, 3, "n", color::white);
+  putNonColourNotice(screen, 12, contact);
   return screen;
 }
 

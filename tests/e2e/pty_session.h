@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/utf8.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -147,7 +149,8 @@ class PtySession {
 // The signals a process ignores ("SigIgn") or catches ("SigCgt"), from /proc.
 sigset_t signalsOf(pid_t pid, std::string_view field);
 
-std::string toUtf8(std::u32string_view text);
+using testing::toUtf8;
+
 // A readable difference between two terminal settings; empty when they are equal.
 std::string settingsDifference(const termios& expected, const termios& found);
 

@@ -6,23 +6,45 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page_437.h"
 #include "console/console.h"
 #include "console/printer_port.h"
 #include "console/program_end.h"
 #include "shell/contact_details.h"
 #include "shell/main_menu.h"
+#include "tests/support/expected_screen.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/program_screens.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/test_contact.h"
 
 namespace parchmentwardenry::testing {
 
-inline constexpr ContactDetails testContact{
-    .personName = "Quill Ashgrove",
-    .streetLine = "17 Lantern Row",
-    .cityLine = "Millbrook, Vale Province",
-    .postalCode = "00000-0000",
-    .dataPhone = "555-0199",
+// The console's screen model, as the user would see it.
+template <>
+struct DisplayView<Screen> {
+  static SeenCell cell(const Screen& screen, int row, int column) {
+    const Cell& cell = screen.at(row, column);
+    return {unicodeOf(cell.character), cell.foreground % 16, cell.foreground >= 16,
+            cell.background};
+  }
+  static std::string dump(const Screen& screen) {
+    std::string text = "screen:\n";
+    for (int row = 1; row <= screenRows; ++row) {
+      std::u32string line;
+      for (int column = 1; column <= screenColumns; ++column)
+        line += cell(screen, row, column).character;
+      text += ExpectedScreen::rowNumber(row) + toUtf8(line) + "|\n";
+    }
+    return text;
+  }
 };
+
+inline Contact shownContact(const ContactDetails& contact) {
+  return {std::string(contact.personName), std::string(contact.streetLine),
+          std::string(contact.cityLine), std::string(contact.postalCode),
+          std::string(contact.dataPhone)};
+}
 
 // A printer that also notes what the screen showed when the first byte of a run reached it.
 class WatchedPrinter : public ScriptedPrinter {

@@ -162,19 +162,5 @@ TEST_F(CharacterQuestionsTest, AsksAgainAfterAnEmptyAnswer) {
   EXPECT_EQ(row(5, 1, 32), "Is your character a psionic ? n ");
 }
 
-TEST_F(CharacterQuestionsTest, StoresTheAnswerTheLineInputCutsFromTheLine) {
-  struct Typed {
-    std::string_view line;
-    std::string_view answer;
-  };
-  for (const Typed typed : {Typed{"y,n", "y"}, Typed{"\"y\"", "y"}, Typed{"  N ", "N "}}) {
-    terminal_.typeLine(typed.line);
-    for (const char* rest : {"y", "y", "y"}) terminal_.typeLine(rest);
-    console_.clearScreen();
-    console_.moveCursor(2, 1);
-    EXPECT_EQ(askCharacterTraits(console_).humanAnswer, typed.answer) << typed.line;
-  }
-}
-
 }  // namespace
 }  // namespace parchmentwardenry

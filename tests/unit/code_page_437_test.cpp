@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace parchmentwardenry {
 namespace {
@@ -70,32 +71,47 @@ TEST(CodePage437, TypedCharactersRoundTripAndControlFormsAreNotTyped) {
   }
 }
 
-TEST(CodePage437, ConstantTextsBecomeCodePageBytes) {
-  EXPECT_EQ(codePage437("┌──[ x ]──┐"), "\xDA\xC4\xC4[ x ]\xC4\xC4\xBF");
-  EXPECT_EQ(codePage437("███"), "\xDB\xDB\xDB");
-  EXPECT_EQ(codePage437("5¼ inch"), "5\xAC inch");
-  EXPECT_EQ(codePage437("\a\r\n"), "\a\r\n");
-  EXPECT_EQ(codePage437(""), "");
+// The program's constant texts are converted when it is compiled.
+static_assert(std::string_view{codePage437("┌──[ x ]──┐")} == "\xDA\xC4\xC4[ x ]\xC4\xC4\xBF");
+static_assert(std::string_view{codePage437("███")} == "\xDB\xDB\xDB");
+static_assert(std::string_view{codePage437("5¼ inch")} == "5\xAC inch");
+static_assert(std::string_view{codePage437("\a\r\n")} == "\a\r\n");
+static_assert(std::string_view{codePage437("")}.empty());
+
+// What the conversion makes of `utf8`, and whether every character was in the code page.
+std::pair<std::string, bool> converted(std::string_view utf8) {
+  std::string out(utf8.size(), '\0');
+  const Converted result = toCodePage437(utf8, out.data());
+  out.resize(result.size);
+  return {out, result.whole};
 }
 
 TEST(CodePage437, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(codePage437("a€b☺c"), "a?b?c");
-  EXPECT_EQ(codePage437("\xFF"
-                        "a"),
-            "?a");
-  EXPECT_EQ(codePage437("\xE2\x94"
-                        "a"),
-            "?a");  // truncated
-  EXPECT_EQ(codePage437("\xC0\xAF"
-                        "a"),
-            "?a");  // overlong
-  EXPECT_EQ(codePage437("\xED\xA0\x80"
-                        "a"),
-            "?a");  // surrogate
-  EXPECT_EQ(codePage437("\xF4\x90\x80\x80"
-                        "a"),
-            "?a");  // past U+10FFFF
-  EXPECT_EQ(codePage437("\xE2\x94"), "?");
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a€b☺c", "a?b?c"},
+      {"\xFF"
+       "a",
+       "?a"},
+      {"\xE2\x94"
+       "a",
+       "?a"},  // truncated
+      {"\xC0\xAF"
+       "a",
+       "?a"},  // overlong
+      {"\xED\xA0\x80"
+       "a",
+       "?a"},  // surrogate
+      {"\xF4\x90\x80\x80"
+       "a",
+       "?a"},  // past U+10FFFF
+      {"\xE2\x94", "?"},
+  };
+  for (const auto& [utf8, expected] : cases) {
+    EXPECT_EQ(converted(utf8), std::pair(std::string(expected), false)) << utf8;
+  }
+  EXPECT_EQ(converted("┌─5¼"), std::pair(std::string("\xDA\xC4"
+                                                     "5\xAC"),
+                                         true));
 }
 
 TEST(CodePage437, Utf8EncodingMatchesTheSystemConverterAtEveryLengthBoundary) {

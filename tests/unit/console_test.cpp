@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, AnswerRuleTest,
                                            AnswerCase{"\"y\"", "y"}, AnswerCase{"\" y\"", " y"},
                                            AnswerCase{"\"y\"n", "y"}, AnswerCase{"\"y,n", "y,n"},
                                            AnswerCase{" \"", ""}, AnswerCase{",y", ""},
-                                           AnswerCase{"c , more", "c "}, AnswerCase{"yes", "yes"}));
+                                           AnswerCase{"c , more", "c "}, AnswerCase{"yes", "yes"},
+                                           AnswerCase{"  N ", "N "}));
 
 TEST_F(ConsoleTest, StartsBlankInWhiteOnBlackWithTheCursorHidden) {
   EXPECT_EQ(screen().at(1, 1), (Cell{' ', 7, 0}));

@@ -7,11 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,10 +83,6 @@ std::uint8_t statusOf(std::size_t kind, std::size_t byte) {
 
 constexpr std::string_view menuPrompt = "Enter Letter of your choice ? ";
 constexpr int menuPromptRow = 11;
-
-// Set in the environment, every case prints the sheet whole again, not only the first case that
-// leaves the printer at its column after a fault of its kind.
-constexpr const char* everyReprintWholeVariable = "PARCHMENTWARDENRY_EVERY_REPRINT_WHOLE";
 
 // A refused byte, counted from the first byte of its job.
 struct Fault {
@@ -373,7 +366,6 @@ class SheetMatrix {
       column = model.columnAfter(fault.byte);
       expected.push_back({stream.size(), column, static_cast<int>(expected.size()) + 1, ""});
     }
-    noteReprint(column);
     const PrinterModel& again = last == LastJob::Whole ? modelFrom(column) : firstLineFrom(column);
     stream += again.bytes();
 
@@ -423,33 +415,13 @@ class SheetMatrix {
     }
   }
 
-  int leadingLineEnds() const { return leadingLineEnds_; }
-  int firstLinesToColumn80() const { return firstLinesToColumn80_; }
-
  private:
-  void noteReprint(int column) {
-    const std::size_t first = lines_.front().size();
-    const std::size_t reached = static_cast<std::size_t>(column) + first;
-    if (reached > PrinterPort::width) ++leadingLineEnds_;
-    if (first > 0 && reached == PrinterPort::width) ++firstLinesToColumn80_;
-  }
-
   Rig rig_;
   std::string clean_;
   std::vector<std::string> lines_;
   std::array<std::optional<PrinterModel>, PrinterPort::width + 1> wholeFrom_;
   std::array<std::optional<PrinterModel>, PrinterPort::width + 1> firstLineFrom_;
-  int leadingLineEnds_ = 0;
-  int firstLinesToColumn80_ = 0;
 };
-
-void report(const std::string& sheet, const std::string& what, int cases,
-            std::chrono::steady_clock::time_point start) {
-  const auto took = std::chrono::steady_clock::now() - start;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-  std::cout << "[ matrix   ] " << sheet << ": " << cases << " " << what << ", " << ms << " ms\n";
-  ::testing::Test::RecordProperty("cases", cases);
-}
 
 class FaultMatrixTest : public ::testing::TestWithParam<MatrixSheet> {
  protected:
@@ -503,28 +475,18 @@ class FaultMatrixKindTest : public ::testing::TestWithParam<std::tuple<MatrixShe
 // printer is left at a column, and through its first line at every other time: what it sends
 // depends on nothing but that column.
 TEST_P(FaultMatrixKindTest, EveryByteFaultedIsRecoveredFromAndTheSheetPrintsAgain) {
-  const auto start = std::chrono::steady_clock::now();
-  const bool everyReprintWhole = std::getenv(everyReprintWholeVariable) != nullptr;
   std::set<int> printedWhole;  // from these columns
   Findings findings;
   int cases = 0;
-  int wholeAgain = 0;
   for (std::size_t byte = 0; byte < matrix().clean().size(); ++byte) {
     const int kept = matrix().modelFrom(0).columnAfter(byte);
-    const bool whole = printedWhole.insert(kept).second || everyReprintWhole;
+    const bool whole = printedWhole.insert(kept).second;
     matrix().runCase({{byte, statusOf(kind(), byte)}}, Driver::Job,
                      whole ? LastJob::Whole : LastJob::FirstLine, findings);
     ++cases;
-    wholeAgain += whole;
   }
   EXPECT_EQ(findings.count(), 0) << findings.shown();
   EXPECT_EQ(cases, static_cast<int>(sheet().bytes));
-  report(std::string(sheet().name) + ", " + faultKinds[kind()].name,
-         "single-fault cases (" + std::to_string(wholeAgain) + " printed whole again, " +
-             std::to_string(matrix().leadingLineEnds()) + " began again with a line end, " +
-             std::to_string(matrix().firstLinesToColumn80()) +
-             " filled the first line to column 80)",
-         cases, start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -537,14 +499,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_P(FaultMatrixTest, TwoFaultsInARowThenAWholePrint) {
-  const auto start = std::chrono::steady_clock::now();
   constexpr std::size_t stride = 53;
   const std::size_t size = matrix().clean().size();
   std::vector<std::size_t> firsts;
   for (std::size_t first = 0; first < size; first += stride) firsts.push_back(first);
   firsts.push_back(size - 1);
   Findings findings;
-  int cases = 0;
   for (std::size_t first : firsts) {
     const int kept = matrix().modelFrom(0).columnAfter(first);
     const std::size_t again = matrix().modelFrom(kept).bytes().size();
@@ -554,11 +514,9 @@ TEST_P(FaultMatrixTest, TwoFaultsInARowThenAWholePrint) {
                                again / 2, again - 1}) {
       matrix().runCase({{first, statusOf(first, first)}, {second, statusOf(first + 1, second)}},
                        Driver::Menu, LastJob::Whole, findings);
-      ++cases;
     }
   }
   EXPECT_EQ(findings.count(), 0) << findings.shown();
-  report(GetParam().name, "double-fault cases", cases, start);
 }
 
 // The first and the last byte, against the sheet's own figures rather than the model.
@@ -599,53 +557,8 @@ INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(matri
 
 TEST(FaultMatrixReference, TheReferenceIsTheRecoveryScreenAskingToTryAgain) {
   const Screen screen = referenceRecoveryScreen();
-  EXPECT_EQ(rowText(screen, 6, 1, 13), "An untraped e");
-  EXPECT_EQ(rowText(screen, 6, 79, 80), "no");
-  EXPECT_EQ(rowText(screen, 18, 1, 19), "ATTN: Pward Problem");
-  EXPECT_EQ(rowText(screen, 20, 1, 12), "Try again?  ");
+  EXPECT_TRUE(testing::recoveryScreen(testing::shownContact(testing::testContact)).shownBy(screen));
   EXPECT_EQ(screen.cursor, (CursorPosition{20, 12}));
-}
-
-struct StatusCase {
-  std::uint8_t status;
-  std::optional<PrinterFault::Kind> kind;  // none: the byte is taken
-};
-
-// Out of paper is read first, then input/output error, then time-out; no other bit matters.
-const StatusCase statusCases[] = {
-    {0x01, PrinterFault::Kind::Timeout},
-    {0x91, PrinterFault::Kind::Timeout},
-    {0x20, PrinterFault::Kind::OutOfPaper},
-    {0x28, PrinterFault::Kind::OutOfPaper},
-    {0x29, PrinterFault::Kind::OutOfPaper},
-    {0x21, PrinterFault::Kind::OutOfPaper},
-    {0xB0, PrinterFault::Kind::OutOfPaper},
-    {0x08, PrinterFault::Kind::IoError},
-    {0x09, PrinterFault::Kind::IoError},
-    {0x88, PrinterFault::Kind::IoError},
-    {0x90, std::nullopt},
-    {0x00, std::nullopt},
-    {0xD6, std::nullopt},
-    {0x06, std::nullopt},
-};
-
-TEST(FaultMatrixStatus, TheFirstFaultBitInOrderNamesTheFault) {
-  for (const StatusCase& c : statusCases) {
-    SCOPED_TRACE("status " + std::to_string(c.status));
-    ScriptedPrinter printer;
-    testing::ScriptedBreakKey breakKey;
-    PrinterPort port(printer, breakKey);
-    printer.answerAt(1, c.status);
-    std::optional<PrinterFault::Kind> kind;
-    try {
-      port.printLine("ab");
-    } catch (const PrinterFault& fault) {
-      kind = fault.kind();
-    }
-    EXPECT_EQ(kind, c.kind);
-    EXPECT_EQ(printer.received, c.kind ? "a" : "ab\r\n");
-    EXPECT_EQ(port.column(), c.kind ? 1 : 0);
-  }
 }
 
 }  // namespace

@@ -11,62 +11,13 @@ using testing::ProgramFixture;
 using testing::rowText;
 using testing::screenDifference;
 
-constexpr char topLeft = '\xDA', topRight = '\xBF', bottomLeft = '\xC0', bottomRight = '\xD9';
-constexpr char horizontal = '\xC4', vertical = '\xB3';
-
-std::string rule(std::size_t count) {
-  return std::string(count, horizontal);
-}
-
-void expectColors(const Screen& screen, int row, int from, int to, int color) {
-  for (int column = from; column <= to; ++column) {
-    EXPECT_EQ(screen.at(row, column).foreground, color) << "row " << row << ", column " << column;
-    EXPECT_EQ(screen.at(row, column).background, 0) << "row " << row << ", column " << column;
-  }
-}
-
 class MainMenuTest : public ProgramFixture {};
 
 TEST_F(MainMenuTest, DrawsTheFramedMenuInItsColours) {
   run({});
   const Screen& menu = atAnswer(0);
   EXPECT_EQ(menu.mode, DisplayMode::Text);
-  const std::string top = topLeft + rule(26) + "[ Parchmentwardenry ]" + rule(30) + topRight;
-  EXPECT_EQ(rowText(menu, 1, 1, 79), top);
-  expectColors(menu, 1, 1, 29, 11);
-  expectColors(menu, 1, 30, 46, 14);
-  expectColors(menu, 1, 47, 79, 11);
-  const char* const labels[] = {"A:", "C:", "D:", "M:", "R:", "S:", "X:"};
-  const char* const texts[] = {"Print one Player's Assets Sheet",
-                               "Print one Character Sheet",
-                               "Print one Dungeon Master's Room Info Sheet",
-                               "Print one Monster Information Sheet",
-                               "Print one Random Encounter Chart",
-                               "Print one Spell Book",
-                               "Exit to DOS"};
-  for (int row = 2; row <= 8; ++row) {
-    SCOPED_TRACE("row " + std::to_string(row));
-    const std::string text = texts[row - 2];
-    const int textEnd = 6 + static_cast<int>(text.size());
-    EXPECT_EQ(rowText(menu, row, 1, 1), std::string(1, vertical));
-    EXPECT_EQ(rowText(menu, row, 2, 3), "  ");
-    EXPECT_EQ(rowText(menu, row, 4, 6), std::string(labels[row - 2]) + " ");
-    EXPECT_EQ(rowText(menu, row, 7, textEnd), text);
-    EXPECT_EQ(rowText(menu, row, textEnd + 1, 78),
-              std::string(static_cast<std::size_t>(78 - textEnd), ' '));
-    EXPECT_EQ(rowText(menu, row, 79, 80), std::string(1, vertical) + " ");
-    expectColors(menu, row, 1, 1, 11);
-    expectColors(menu, row, 4, 5, 12);
-    expectColors(menu, row, 7, textEnd, 15);
-    expectColors(menu, row, 79, 79, 11);
-  }
-  EXPECT_EQ(rowText(menu, 9, 1, 79), bottomLeft + rule(77) + bottomRight);
-  expectColors(menu, 9, 1, 79, 11);
-  EXPECT_EQ(rowText(menu, 11, 1, 30), "Enter Letter of your choice ? ");
-  expectColors(menu, 11, 1, 28, 1);
-  expectColors(menu, 11, 29, 30, 2);
-  for (int row : {10, 12, 13, 20, 25}) EXPECT_EQ(rowText(menu, row), std::string(80, ' ')) << row;
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(menu.at(row, 80).character, ' ') << row;
+  EXPECT_TRUE(testing::menuScreen().shownBy(menu));
   EXPECT_EQ(menu.cursor, (CursorPosition{11, 31}));
   EXPECT_TRUE(menu.cursorVisible);
 }
@@ -109,23 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
   EXPECT_EQ(run({"x", "y"}), exit_status::confirmedExit);
   const Screen& question = atAnswer(1);
-  EXPECT_EQ(rowText(question, 11, 1, 31), "Enter Letter of your choice ? x");
-  EXPECT_EQ(rowText(question, 12, 1, 26), "Exit to DOS Are you Sure? ");
-  expectColors(question, 12, 1, 11, 28);
-  expectColors(question, 12, 12, 26, 15);
+  EXPECT_TRUE(testing::exitQuestionScreen().shownBy(question));
   EXPECT_EQ(question.cursor, (CursorPosition{12, 27}));
   EXPECT_EQ(finalScreen().cursor, (CursorPosition{13, 1}));
 }
 
-TEST_F(MainMenuTest, OnlyYesInEitherCaseEndsTheProgram) {
-  EXPECT_EQ(run({"X", "Y"}), exit_status::confirmedExit);
+class ExitAnswerTest : public ProgramFixture,
+                       public ::testing::WithParamInterface<testing::ExitAnswer> {};
+
+TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
+  const int status = run({"x", GetParam().typed});
+  if (GetParam().ends) {
+    EXPECT_EQ(status, exit_status::confirmedExit);
+  } else {
+    EXPECT_EQ(status, testing::MemoryTerminal::noMoreKeys);
+    EXPECT_EQ(screenDifference(atAnswer(2), atAnswer(0)), "");
+  }
 }
 
-TEST_F(MainMenuTest, AnyOtherExitAnswerRedrawsTheMenu) {
-  EXPECT_EQ(run({"x", "n", "x", "", "x", "yes", "x", "y "}), testing::MemoryTerminal::noMoreKeys);
-  for (std::size_t answer : {2, 4, 6, 8})
-    EXPECT_EQ(screenDifference(atAnswer(answer), atAnswer(0)), "") << answer;
-}
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()));
 
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
   terminal.refuseAtShow = 2;  // the first clear of the screen

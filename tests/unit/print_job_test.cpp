@@ -13,57 +13,32 @@ using testing::ProgramFixture;
 using testing::rowText;
 using testing::screenDifference;
 
-struct Confirmation {
-  std::string letter;
-  std::string text;
-  int answerColumn;
-  std::size_t sheetBytes;  // printed when the job goes on (the character sheet: no sections)
-};
-
-// The texts, answer columns and sheet sizes as the sheets are known to be.
-const Confirmation confirmations[] = {
-    {"c", "One character sheet is about to be printed. Do you wish to abort?", 65, 1411},
-    {"d", "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68, 4120},
-    {"m", "One Monster Information sheet is about to be printed. Do you wish to abort", 75, 4464},
-    {"a", "One Assets sheet is about to be printed. Do you wish to about", 67, 4443},
-    {"s", "One Spell Book is about to be printed. Do you wish to abort?", 61, 2743},
-    {"r", "One random monster chart is about to be printed. Do you wish to abort?", 70, 4211},
-};
-
 // The four answers that make the character sheet choose no section.
 const std::initializer_list<std::string_view> noSections = {"y", "n", "n", "n"};
 
-class PrintJobTest : public ProgramFixture, public ::testing::WithParamInterface<Confirmation> {
+class PrintJobTest : public ProgramFixture,
+                     public ::testing::WithParamInterface<testing::SheetJob> {
  protected:
   // Answers the confirmation with `answer` and, for the character sheet, its questions.
   void chooseAndAnswer(std::string_view answer) {
-    terminal.typeLine(GetParam().letter);
+    terminal.typeLine(std::string(1, GetParam().letter));
     terminal.typeLine(answer);
-    if (GetParam().letter == "c") {
+    if (GetParam().kind == SheetKind::Character) {
       for (std::string_view line : noSections) terminal.typeLine(line);
     }
   }
 };
 
 TEST_P(PrintJobTest, ShowsTheConfirmationOnRowOneWithThePromptAtTheAnswerColumn) {
-  run({GetParam().letter});
+  run({std::string(1, GetParam().letter)});
   const Screen& screen = atAnswer(1);
-  const Confirmation& c = GetParam();
-  std::string expected = c.text + std::string(80 - c.text.size(), ' ');
-  expected.replace(static_cast<std::size_t>(c.answerColumn - 1), 2, "? ");
-  EXPECT_EQ(rowText(screen, 1), expected);
-  for (int column = 1; column <= static_cast<int>(c.text.size()) && column < c.answerColumn;
-       ++column) {
-    EXPECT_EQ(screen.at(1, column).foreground, 11) << column;
-  }
-  EXPECT_EQ(screen.at(1, c.answerColumn).foreground, 15);
-  EXPECT_EQ(screen.cursor, (CursorPosition{1, c.answerColumn + 2}));
-  EXPECT_EQ(rowText(screen, 2), std::string(80, ' '));
+  EXPECT_TRUE(testing::confirmationScreen(GetParam()).shownBy(screen));
+  EXPECT_EQ(screen.cursor, (CursorPosition{1, GetParam().answerColumn + 2}));
 }
 
 TEST_P(PrintJobTest, YesInEitherCaseAbortsAndTheMenuComesBack) {
   for (const char* yes : {"Y", "y"}) {
-    terminal.typeLine(GetParam().letter);
+    terminal.typeLine(std::string(1, GetParam().letter));
     terminal.typeLine(yes);
   }
   run({});
@@ -80,14 +55,14 @@ TEST_P(PrintJobTest, AnyOtherAnswerPrintsTheSheetThenClearsAndRedrawsTheMenu) {
     terminal.screensAtRead.clear();
     chooseAndAnswer(answer);
     run({});
-    EXPECT_EQ(printer.received.size(), GetParam().sheetBytes);
+    EXPECT_EQ(printer.received.size(), GetParam().bytes);
     EXPECT_EQ(printer.jobsEnded, 1);
     printer.jobsEnded = 0;
     EXPECT_EQ(rowText(terminal.screensAtRead.back(), 11, 1, 30), "Enter Letter of your choice ? ");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, PrintJobTest, ::testing::ValuesIn(confirmations));
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintJobTest, ::testing::ValuesIn(testing::sheetJobs()));
 
 class PrintJobNoticeTest : public ProgramFixture {};
 

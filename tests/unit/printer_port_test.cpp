@@ -75,11 +75,20 @@ const std::vector<PortCase> portCases = {
       {run(50, 'a') + run(50, 'b'), {}, run(50, 'a') + "\r\n" + run(50, 'b') + "\r\n", 0, 0}}},
 
     // Out of paper, then input/output error, then time-out; no other bit counts.
+    {"Status20IsOutOfPaper", {{"ab", Answer{1, 0x20}, "a", outOfPaper, 1}}},
+    {"Status21IsOutOfPaper", {{"ab", Answer{1, 0x21}, "a", outOfPaper, 1}}},
     {"Status28IsOutOfPaper", {{"ab", Answer{1, 0x28}, "a", outOfPaper, 1}}},
     {"Status29IsOutOfPaper", {{"ab", Answer{1, 0x29}, "a", outOfPaper, 1}}},
+    {"StatusB0IsOutOfPaper", {{"ab", Answer{1, 0xB0}, "a", outOfPaper, 1}}},
     {"Status08IsInputOutputError", {{"ab", Answer{1, 0x08}, "a", ioError, 1}}},
+    {"Status09IsInputOutputError", {{"ab", Answer{1, 0x09}, "a", ioError, 1}}},
+    {"Status88IsInputOutputError", {{"ab", Answer{1, 0x88}, "a", ioError, 1}}},
     {"Status01IsTimeout", {{"ab", Answer{1, 0x01}, "a", timeout, 1}}},
+    {"Status91IsTimeout", {{"ab", Answer{1, 0x91}, "a", timeout, 1}}},
     {"Status90IsAccepted", {{"ab", Answer{1, 0x90}, "ab\r\n", 0, 0}}},
+    {"Status00IsAccepted", {{"ab", Answer{1, 0x00}, "ab\r\n", 0, 0}}},
+    {"StatusD6IsAccepted", {{"ab", Answer{1, 0xD6}, "ab\r\n", 0, 0}}},
+    {"Status06IsAccepted", {{"ab", Answer{1, 0x06}, "ab\r\n", 0, 0}}},
 
     // The refused byte is not counted, and nothing after it is sent.
     {"FirstByteRefused", {leftAt30, {run(40, 'a'), Answer{0, 0x01}, "", timeout, 30}}},

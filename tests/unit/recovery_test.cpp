@@ -11,18 +11,6 @@ using testing::ProgramFixture;
 using testing::rowText;
 using testing::screenDifference;
 
-const std::string checkPrinter =
-    "An untraped error has occured, please check your printer for problems such as no paper, being "
-    "offline, etc. If "
-    "you still have problems, Call:";
-const std::string charge =
-    "The charge is for a diskette (5\xAC inch ONLY please), and the time it takes to restructure "
-    "the program.";
-
-std::string padded(std::string_view text) {
-  return std::string(text) + std::string(80 - text.size(), ' ');
-}
-
 constexpr std::size_t roomSheetBytes = 4120;
 // The room sheet's 20th line (the 15th row) starts after a blank line, four lines of title and
 // header, and 14 rows of 71 characters, each line ended by two bytes.
@@ -31,34 +19,14 @@ constexpr std::size_t roomLine20Start =
 
 class RecoveryTest : public ProgramFixture {
  protected:
+  const testing::Contact contact = testing::shownContact(testing::testContact);
   void faultAt(std::size_t byte, std::uint8_t status) { printer.answerAt(byte, status); }
   const Screen& recoveryScreen(std::size_t answer) { return atAnswer(answer); }
 };
 
 void expectRecoveryScreen(const Screen& screen, const ContactDetails& contact) {
-  EXPECT_EQ(checkPrinter.size(), 141u);
-  for (int row = 1; row <= 5; ++row) EXPECT_EQ(rowText(screen, row), std::string(80, ' ')) << row;
-  EXPECT_EQ(rowText(screen, 6), checkPrinter.substr(0, 80));
-  EXPECT_EQ(rowText(screen, 6, 79, 80), "no");
-  EXPECT_EQ(rowText(screen, 7), padded(checkPrinter.substr(80)));
-  EXPECT_EQ(rowText(screen, 8), padded(""));
-  EXPECT_EQ(rowText(screen, 9), padded(dataLineText(contact)));
-  EXPECT_EQ(rowText(screen, 12), padded("If you do not have a modem, please drop a letter to:"));
-  EXPECT_EQ(rowText(screen, 14), padded(contact.personName));
-  EXPECT_EQ(rowText(screen, 15), padded(contact.streetLine));
-  EXPECT_EQ(rowText(screen, 16), padded(contact.cityLine));
-  EXPECT_EQ(rowText(screen, 17), padded(contact.postalCode));
-  EXPECT_EQ(rowText(screen, 18), padded("ATTN: Pward Problem"));
-  for (int row : {10, 11, 13, 19, 21}) EXPECT_EQ(rowText(screen, row), padded("")) << row;
-  EXPECT_EQ(rowText(screen, 20, 1, 12), "Try again?  ");
+  EXPECT_TRUE(testing::recoveryScreen(testing::shownContact(contact)).shownBy(screen));
   EXPECT_EQ(screen.cursor, (CursorPosition{20, 12}));
-  for (int row = 6; row <= 20; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      if (screen.at(row, column).character != ' ') {
-        EXPECT_EQ(screen.at(row, column).foreground, 7);
-      }
-    }
-  }
 }
 
 TEST_F(RecoveryTest, EveryFaultKindShowsTheSameScreenWithFourBells) {
@@ -109,20 +77,20 @@ TEST_F(RecoveryTest, ALongDataLineStillFitsItsRow) {
 TEST_F(RecoveryTest, AnyOtherAnswerRunsTheDisplayCheckBelowTheScreen) {
   faultAt(0, 0x08);
   EXPECT_EQ(run({"a", "n", "n", "n"}), exit_status::displayCheckEnded);
-  const Screen& check = atAnswer(3);
-  EXPECT_EQ(rowText(check, 20, 1, 13), "Try again? n ");
-  EXPECT_EQ(rowText(check, 21, 1, 4), "\xDB\xDB\xDB ");
-  EXPECT_EQ(check.at(21, 1).foreground, 20);
-  EXPECT_EQ(rowText(check, 22), padded(""));
-  EXPECT_EQ(rowText(check, 23), padded("Did your screen just display a flashing box?"));
-  EXPECT_EQ(rowText(check, 24, 1, 3), "?  ");
-  const Screen& end = finalScreen();
-  EXPECT_EQ(rowText(end, 22), charge.substr(0, 80));
-  EXPECT_EQ(rowText(end, 23), padded(charge.substr(80)));
-  EXPECT_EQ(rowText(end, 18), padded("ATTN:Pward Non-Color"));
-  EXPECT_EQ(rowText(end, 14), padded(testing::testContact.personName));
-  EXPECT_EQ(rowText(end, 24), padded(""));
-  EXPECT_EQ(end.cursor, (CursorPosition{24, 1}));
+  testing::ExpectedScreen check = testing::recoveryScreen(contact);
+  check.put(20, 12, "n", testing::color::white);
+  putDisplayCheck(check, 21);
+  EXPECT_TRUE(check.shownBy(atAnswer(3)));
+  // The notice scrolls the screen up 13 rows.
+  testing::ExpectedScreen end;
+  putAddress(end, 1, contact);
+  end.put(5, 1, "ATTN: Pward Problem", testing::color::white);
+  end.put(7, 1, "Try again? n", testing::color::white);
+  putDisplayCheck(end, 8);
+  end.put(11, 3, "n", testing::color::white);
+  putNonColourNotice(end, 12, contact);
+  EXPECT_TRUE(end.shownBy(finalScreen()));
+  EXPECT_EQ(finalScreen().cursor, (CursorPosition{24, 1}));
 }
 
 TEST_F(RecoveryTest, AConsoleFaultWhileAJobRunsGoesToTheRecoveryScreen) {
@@ -135,6 +103,7 @@ TEST_F(RecoveryTest, AConsoleFaultWhileAJobRunsGoesToTheRecoveryScreen) {
 
 class DisplayCheckFromMenuTest : public ProgramFixture {
  protected:
+  const testing::Contact contact = testing::shownContact(testing::testContact);
   static constexpr int firstFrameShow =
       4;  // after the console's start, the clear and the mode switch
 };
@@ -142,38 +111,34 @@ class DisplayCheckFromMenuTest : public ProgramFixture {
 TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
   terminal.refuseAtShow = firstFrameShow;
   EXPECT_EQ(run({"n"}), exit_status::displayCheckEnded);
-  const Screen& check = atAnswer(0);
-  EXPECT_EQ(rowText(check, 1), padded("\xDB\xDB\xDB"));
-  EXPECT_EQ(check.at(1, 1).foreground, 20);
-  EXPECT_EQ(rowText(check, 2), padded(""));
-  EXPECT_EQ(rowText(check, 3), padded("Did your screen just display a flashing box?"));
-  EXPECT_EQ(rowText(check, 4, 1, 3), "?  ");
-  const Screen& end = finalScreen();
-  const char* const notice[] = {"This program was designed for at least CGA color ability",
-                                "For a Non-Color version, please send $10 dollars to:",
-                                "Quill Ashgrove",
-                                "17 Lantern Row",
-                                "Millbrook, Vale Province",
-                                "00000-0000",
-                                "ATTN:Pward Non-Color",
-                                "",
-                                "",
-                                ""};
-  for (int row = 5; row <= 14; ++row) EXPECT_EQ(rowText(end, row), padded(notice[row - 5])) << row;
-  EXPECT_EQ(charge.size(), 101u);
-  EXPECT_EQ(rowText(end, 15), charge.substr(0, 80));
-  EXPECT_EQ(rowText(end, 16), padded(charge.substr(80)));
-  EXPECT_EQ(end.cursor, (CursorPosition{17, 1}));
+  testing::ExpectedScreen check;
+  putDisplayCheck(check, 1);
+  EXPECT_TRUE(check.shownBy(atAnswer(0)));
+  check.put(4, 3, "n", testing::color::white);
+  putNonColourNotice(check, 5, contact);
+  EXPECT_TRUE(check.shownBy(finalScreen()));
+  EXPECT_EQ(finalScreen().cursor, (CursorPosition{17, 1}));
 }
 
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
   terminal.refuseAtShow = firstFrameShow;
   EXPECT_EQ(run({"y", "Y", "Y "}), exit_status::displayCheckEnded);
-  EXPECT_EQ(rowText(atAnswer(2), 9, 1, 3), "\xDB\xDB\xDB");
-  EXPECT_EQ(rowText(atAnswer(2), 11, 1, 44), "Did your screen just display a flashing box?");
+  testing::ExpectedScreen third;
+  for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}}) {
+    putDisplayCheck(third, row);
+    third.put(row + 3, 3, answer, testing::color::white);
+  }
+  EXPECT_TRUE(third.shownBy(atAnswer(2)));
   // The notice starts on row 13 and has scrolled up one row by its end.
-  EXPECT_EQ(rowText(finalScreen(), 12, 1, 4), "This");
-  EXPECT_EQ(rowText(finalScreen(), 23, 1, 21), charge.substr(80));
+  testing::ExpectedScreen end;
+  for (const auto& [row, answer] : {std::pair{4, "Y"}, std::pair{8, "Y"}}) {
+    putDisplayCheck(end, row);
+    end.put(row + 3, 3, answer, testing::color::white);
+  }
+  end.put(2, 1, "Did your screen just display a flashing box?", testing::color::white);
+  end.put(3, 1, "? y", testing::color::white);
+  putNonColourNotice(end, 12, contact);
+  EXPECT_TRUE(end.shownBy(finalScreen()));
 }
 
 TEST_F(DisplayCheckFromMenuTest, ADisplayWithoutGraphicsModeEndsWithTheErrorReport) {
