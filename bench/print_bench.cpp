@@ -15,7 +15,6 @@
 
 #include "console/break_key.h"
 #include "console/printer_port.h"
-#include "platform/poll_waiter.h"
 #include "platform/printer_destination.h"
 #include "sheets/assets_sheet.h"
 #include "sheets/character_sheet.h"
@@ -23,6 +22,7 @@
 #include "sheets/monster_sheet.h"
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
+#include "tests/support/poll_waiter.h"
 
 using namespace parchmentwardenry;
 namespace fs = std::filesystem;

@@ -20,10 +20,10 @@
 #include "console/break_key.h"
 #include "console/printer_port.h"
 #include "platform/fault_causes.h"
-#include "platform/poll_waiter.h"
 #include "platform/spooler_destination.h"
 #include "sheets/monster_sheet.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/poll_waiter.h"
 
 using namespace parchmentwardenry;
 namespace fs = std::filesystem;

@@ -15,6 +15,7 @@ inline constexpr int unusableTerminal = 2;
 inline constexpr int wrongArgument = 2;
 inline constexpr int breakKey = 130;
 inline constexpr int signalBase = 128;
+inline constexpr int hangUp = signalBase + 1;  // SIGHUP, or the terminal gone
 }  // namespace exit_status
 
 }  // namespace parchmentwardenry

@@ -47,7 +47,7 @@ constexpr ExitStatus exitStatuses[] = {
     {exit_status::errorReport, "the error report (\"Error 5\"), or this text could not be written"},
     {exit_status::unusableTerminal, "no terminal, one smaller than 80x25, or TERM unset or dumb"},
     {exit_status::wrongArgument, "an argument other than --help or --version"},
-    {exit_status::signalBase + SIGHUP, "the terminal hung up"},
+    {exit_status::hangUp, "the terminal hung up"},
     {exit_status::breakKey, "the break key, Ctrl+C"},
     {exit_status::signalBase + SIGQUIT, "SIGQUIT"},
     {exit_status::signalBase + SIGTERM, "SIGTERM"},

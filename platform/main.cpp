@@ -18,13 +18,6 @@ using namespace parchmentwardenry;
 
 namespace {
 
-// Gives the terminal back, whichever way the program ends, while the console's screen still
-// exists to be left on view.
-struct TerminalGivenBack {
-  UnixTerminal& terminal;
-  ~TerminalGivenBack() { terminal.giveBack(); }
-};
-
 // The ends the program chose itself, whose last tones are heard out; a signal or the break key
 // ends it at once.
 bool chosenEnd(int status) {
@@ -47,7 +40,6 @@ int end(UnixTerminal& terminal, int status) {
 int run(const UnixTerminal::Found& found, FaultCauses& causes) {
   UnixTerminal terminal(found);
   Console console(terminal);
-  const TerminalGivenBack givenBack{terminal};
   try {
     const auto destination = chooseDestination(
         build_settings::printerPath, std::chrono::seconds(build_settings::printerTimeoutSeconds),

@@ -63,7 +63,7 @@ PrinterDestination::~PrinterDestination() {
 PrinterReply PrinterDestination::send(std::string_view bytes) {
   if (bytes.empty()) return {};
   if (fd_ < 0) {
-    if (const std::uint8_t status = open()) return fault(0, status);
+    if (const auto refused = open()) return fault(0, *refused);
   }
   std::size_t accepted = 0;
   auto lastProgress = Clock::now();
@@ -93,7 +93,7 @@ PrinterReply PrinterDestination::send(std::string_view bytes) {
   return {accepted, 0};
 }
 
-std::uint8_t PrinterDestination::open() {
+std::optional<std::uint8_t> PrinterDestination::open() {
   const int flags = isUnderDev(path_) ? openFlags : openFlags | O_CREAT;
   int fd = -1;
   do {
@@ -110,7 +110,7 @@ std::uint8_t PrinterDestination::open() {
   linePrinter_ = isLinePrinter(status);
   // Without this the driver retries a printer that is off line or out of paper for ever.
   if (linePrinter_) ::ioctl(fd_, LPABORT, 1UL);
-  return 0;
+  return std::nullopt;
 }
 
 void PrinterDestination::close() {

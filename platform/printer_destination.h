@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,8 @@ class PrinterDestination : public PrinterDevice {
   void endJob() override { close(); }
 
  private:
-  std::uint8_t open();
+  // The fault status when the destination cannot be opened.
+  std::optional<std::uint8_t> open();
   void close();
   WaitResult waitWritable(std::chrono::steady_clock::duration left, bool pause);
   PrinterReply fault(std::size_t accepted, std::uint8_t status);

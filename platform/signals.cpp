@@ -44,17 +44,11 @@ void setAction(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
-// The handled signals, then the two the program ignores.
-constexpr int actedOn[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
-                           SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
-
 bool keepsIgnored(int number) {
   return number == SIGINT || number == SIGQUIT || number == SIGHUP;
 }
 
 }  // namespace
-
-static_assert(std::size(actedOn) == 9, "one found action for each signal acted on");
 
 void Handlers::install() {
   for (std::size_t i = 0; i < std::size(actedOn); ++i) {
@@ -92,8 +86,8 @@ void suspendProcess() {
   raise(SIGTSTP);
 }
 
-int poll(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
-         unsigned wakeOn) {
+int pollWoken(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+              unsigned wakeOn) {
   const sigset_t set = handledSet();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &set, &previous);

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 
 namespace parchmentwardenry::signals {
@@ -31,8 +32,10 @@ class Handlers {
   void uninstall();
 
  private:
-  static constexpr int signalsActedOn = 9;
-  struct sigaction found_[signalsActedOn] = {};
+  // The handled signals, then the two the program ignores.
+  static constexpr int actedOn[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
+                                    SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
+  struct sigaction found_[std::size(actedOn)] = {};
   bool installed_ = false;
 };
 
@@ -47,7 +50,7 @@ void suspendProcess();
 
 // poll(2) that is woken by the handled signals without a race: it returns 0 on time-out and -1
 // with errno EINTR when a signal arrived, also when one among `wakeOn` is waiting to be taken.
-int poll(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
-         unsigned wakeOn);
+int pollWoken(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+              unsigned wakeOn);
 
 }  // namespace parchmentwardenry::signals

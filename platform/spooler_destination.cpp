@@ -26,6 +26,8 @@ constexpr const char* spoolerCommand = "lp";
 constexpr std::string_view titlePrefix = "Parchmentwardenry: ";
 // The longest cause kept from lp's own words.
 constexpr std::size_t longestMessage = 240;
+// Reads of lp's output between two looks at the clock.
+constexpr int readsPerTurn = 16;
 
 // A file descriptor of the program's own, closed with it.
 class Descriptor {
@@ -232,11 +234,12 @@ void LpRun::writeJob(std::string_view job) {
 }
 
 // Takes what lp has written; keeps the first part of it, and reads and drops the rest so that
-// an lp that writes much never stalls on a full pipe.
+// an lp that writes much never stalls on a full pipe. An lp that writes as fast as it is read
+// still leaves the wait its turn: a few reads at a time.
 void LpRun::readOutput() {
   if (!outputPipe_.read.valid()) return;
   char bytes[4096];
-  for (;;) {
+  for (int reads = 0; reads < readsPerTurn; ++reads) {
     const ssize_t count = ::read(outputPipe_.read.get(), bytes, sizeof bytes);
     if (count > 0) {
       const std::size_t room = SpoolerDestination::keptOutput - kept_.size();

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int input = STDIN_FILENO;
 constexpr int output = STDOUT_FILENO;
-constexpr int hangupStatus = exit_status::signalBase + 1;
 // How long a terminal that has stopped reading is waited for as it is given back (ms).
 constexpr int leavingWait = 1000;
 
@@ -133,6 +132,8 @@ UnixTerminal::UnixTerminal(const Found& found) : original_(found.settings) {
                 tcsetattr(input, TCSANOW, &original_);
               }});
   setup_.add({[this] { pending_ += autowrapOff; }, [this] { pending_ += autowrapOn; }});
+  // Nothing to make: the renderer sets the attributes and the cursor's visibility as each screen
+  // needs them. Giving back still has to leave both as a shell expects.
   setup_.add({[] {}, [this] { (pending_ += attributesReset) += cursorShown; }});
 }
 
@@ -146,12 +147,12 @@ void UnixTerminal::giveBack() noexcept {
   } catch (const ProgramEnd&) {
     // The terminal has gone; there is nothing left to give back.
   }
-  screen_ = nullptr;
+  screen_.reset();
 }
 
 Key UnixTerminal::readKey() {
   for (;;) {
-    serviceSignals(false);
+    serviceSignals(BreakKeyEnds::atAnswerEnd);
     const auto idle =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
     if (const auto key = decoder_.next(idle)) return *key;
@@ -167,14 +168,14 @@ void UnixTerminal::soundTone() {
 }
 
 bool UnixTerminal::pressed() {
-  serviceSignals(false);
+  serviceSignals(BreakKeyEnds::atAnswerEnd);
   return signals::take(signals::interrupt) != 0;
 }
 
 WaitResult UnixTerminal::waitReady(int fd, short events, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
-    if (serviceSignals(true)) return WaitResult::resumed;
+    if (serviceSignals(BreakKeyEnds::atOnce) == Serviced::resumed) return WaitResult::resumed;
     if (Clock::now() >= deadline) return WaitResult::timedOut;
     if (waitOn(fd, events, deadline, ~0u) > 0) return WaitResult::ready;
   }
@@ -184,7 +185,7 @@ void UnixTerminal::playOutTones() {
   while (const auto end = tones_.lastEnd()) {
     if (Clock::now() >= *end) break;
     waitOn(-1, 0, *end, signals::ending);
-    serviceSignals(true);
+    serviceSignals(BreakKeyEnds::atOnce);
   }
 }
 
@@ -194,20 +195,21 @@ void UnixTerminal::endOnEndingSignal() {
   }
 }
 
-bool UnixTerminal::serviceSignals(bool breakEndsAtOnce) {
+UnixTerminal::Serviced UnixTerminal::serviceSignals(BreakKeyEnds breakKeyEnds) {
   endOnEndingSignal();
-  if (breakEndsAtOnce && signals::take(signals::interrupt)) throw ProgramEnd{exit_status::breakKey};
-  bool resumed = false;
+  if (breakKeyEnds == BreakKeyEnds::atOnce && signals::take(signals::interrupt))
+    throw ProgramEnd{exit_status::breakKey};
+  Serviced serviced = Serviced::asBefore;
   if (signals::take(signals::stop)) {
     suspend();
-    resumed = true;
+    serviced = Serviced::resumed;
   }
   if (signals::take(signals::resume)) {
     takeOverAgain();
-    resumed = true;
+    serviced = Serviced::resumed;
   }
   if (signals::take(signals::resize)) checkWindow();
-  return resumed;
+  return serviced;
 }
 
 void UnixTerminal::suspend() {
@@ -283,7 +285,7 @@ void UnixTerminal::readInput() {
   char bytes[4096];
   const ssize_t count = read(input, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) throw ProgramEnd{hangupStatus};
+  if (count <= 0) throw ProgramEnd{exit_status::hangUp};
   decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
   lastInput_ = Clock::now();
 }
@@ -298,10 +300,10 @@ int UnixTerminal::waitOn(int fd, short events, std::optional<Clock::time_point> 
     timeout = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
   }
   pollfd watched{fd, events, 0};
-  const int ready = signals::poll(&watched, fd < 0 ? 0 : 1, timeout, wakeOn);
+  const int ready = signals::pollWoken(&watched, fd < 0 ? 0 : 1, timeout, wakeOn);
   if (ready > 0 && fd == input && (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
       !(watched.revents & POLLIN)) {
-    throw ProgramEnd{hangupStatus};
+    throw ProgramEnd{exit_status::hangUp};
   }
   return ready;
 }
@@ -312,10 +314,10 @@ void UnixTerminal::writeAll(std::string_view bytes) {
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && errno == EAGAIN) {
-      if (!waitWritable()) return;
+      if (waitWritable() == OutputWait::abandoned) return;
     } else if (!(written < 0 && errno == EINTR)) {
       if (leaving_) return;  // the terminal has gone: the rest of giving it back still runs
-      throw ProgramEnd{hangupStatus};
+      throw ProgramEnd{exit_status::hangUp};
     }
   }
 }
@@ -323,11 +325,13 @@ void UnixTerminal::writeAll(std::string_view bytes) {
 // Waits for the terminal to read what it was sent. While the program runs, an ending signal ends
 // the wait; once it is giving the terminal back, a terminal that reads nothing for a while is left
 // with what it has.
-bool UnixTerminal::waitWritable() {
+UnixTerminal::OutputWait UnixTerminal::waitWritable() {
   pollfd writable{output, POLLOUT, 0};
-  if (leaving_) return ::poll(&writable, 1, leavingWait) > 0;
-  if (signals::poll(&writable, 1, std::nullopt, signals::ending) < 0) endOnEndingSignal();
-  return true;
+  if (leaving_) {
+    return ::poll(&writable, 1, leavingWait) > 0 ? OutputWait::writable : OutputWait::abandoned;
+  }
+  if (signals::pollWoken(&writable, 1, std::nullopt, signals::ending) < 0) endOnEndingSignal();
+  return OutputWait::writable;
 }
 
 }  // namespace parchmentwardenry

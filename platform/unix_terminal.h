@@ -45,7 +45,8 @@ class UnixTerminal : public Terminal, public Waiter {
   UnixTerminal(const UnixTerminal&) = delete;
   UnixTerminal& operator=(const UnixTerminal&) = delete;
 
-  void show(const Screen& screen) override { screen_ = &screen; }
+  // Keeps a copy: what was last shown stays on view however long the console lives.
+  void show(const Screen& screen) override { screen_ = screen; }
   Key readKey() override;
   void soundTone() override;
   bool hasGraphicsMode() const override { return true; }
@@ -61,9 +62,13 @@ class UnixTerminal : public Terminal, public Waiter {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // When the break key ends the program: after the answer being typed, or at once.
+  enum class BreakKeyEnds { atAnswerEnd, atOnce };
+  enum class Serviced { asBefore, resumed };  // resumed: stopped and continued meanwhile
+  enum class OutputWait { writable, abandoned };
+
   void endOnEndingSignal();
-  // True when the program was stopped and continued.
-  bool serviceSignals(bool breakEndsAtOnce);
+  Serviced serviceSignals(BreakKeyEnds breakKeyEnds);
   void suspend();
   void takeOverAgain();
   void checkWindow();
@@ -75,7 +80,7 @@ class UnixTerminal : public Terminal, public Waiter {
   int waitOn(int fd, short events, std::optional<Clock::time_point> deadline, unsigned wakeOn);
   void writePending();
   void writeAll(std::string_view bytes);
-  bool waitWritable();
+  OutputWait waitWritable();
 
   termios original_{};
   signals::Handlers handlers_;
@@ -83,7 +88,7 @@ class UnixTerminal : public Terminal, public Waiter {
   ScreenRenderer renderer_;
   KeyDecoder decoder_;
   ToneQueue tones_;
-  const Screen* screen_ = nullptr;
+  std::optional<Screen> screen_;
   // Output held until the program next waits or ends, to go out in one write.
   std::string pending_;
   bool leaving_ = false;  // giving the terminal back

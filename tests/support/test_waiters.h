@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "console/program_end.h"
-#include "platform/poll_waiter.h"
 #include "platform/waiter.h"
+#include "tests/support/poll_waiter.h"
 
 namespace parchmentwardenry::testing {
 

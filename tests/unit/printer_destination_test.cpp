@@ -22,7 +22,7 @@
 #include "console/printer_fault.h"
 #include "console/printer_port.h"
 #include "console/program_end.h"
-#include "platform/poll_waiter.h"
+#include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/test_waiters.h"
 

@@ -20,7 +20,7 @@
 #include "console/printer_port.h"
 #include "console/program_end.h"
 #include "platform/destination_choice.h"
-#include "platform/poll_waiter.h"
+#include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/test_waiters.h"
 
