@@ -82,4 +82,12 @@ bool showsText(const Screen& screen, std::string_view text) {
   return false;
 }
 
+bool rowStartsWith(const Screen& screen, int row, std::string_view text) {
+  if (row < 1 || row > screenRows) return false;
+  const ScreenText shown = textOf(screen);
+  const std::string_view line(reinterpret_cast<const char*>(shown.characters[row - 1]),
+                              screenColumns);
+  return line.starts_with(text);
+}
+
 }  // namespace parchmentwardenry::fuzzing

@@ -21,5 +21,7 @@ void checkScreen(const Screen& screen, std::string_view when);
 void checkNearCursor(const Screen& screen, std::string_view when);
 // Whether `text` stands anywhere on the screen, within one row.
 bool showsText(const Screen& screen, std::string_view text);
+// Whether row `row` (from 1) begins with `text`; false for a row off the screen.
+bool rowStartsWith(const Screen& screen, int row, std::string_view text);
 
 }  // namespace parchmentwardenry::fuzzing

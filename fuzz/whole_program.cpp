@@ -49,7 +49,9 @@ constexpr std::uint8_t carriageReturnByte = 0x0D;
 constexpr std::uint8_t escapeByte = 0x1B;
 constexpr std::uint8_t deleteByte = 0x7F;
 
-constexpr std::string_view errorReport = "Error 5";
+// How the error report's line begins; it is the last line written, so it stands just above the
+// cursor. Anywhere else on the screen it may be an answer that was typed.
+constexpr std::string_view errorReport = "Error 5 in ";
 constexpr std::string_view nonColourNotice = "ATTN:Pward Non-Color";
 
 // A key, or the break key pressed.
@@ -132,7 +134,8 @@ class ProgramRun {
     const Screen& screen = console_.screen();
     if (status == FuzzTerminal::noMoreKeys || status == exit_status::confirmedExit) {
       // A run that ran out of keys, or an exit the user confirmed.
-    } else if (status == exit_status::errorReport && showsText(screen, errorReport)) {
+    } else if (status == exit_status::errorReport &&
+               rowStartsWith(screen, screen.cursor.row - 1, errorReport)) {
       if (!faultsOfTheConsole) fail("an error report with no console fault");
     } else if (status == exit_status::displayCheckEnded && showsText(screen, nonColourNotice)) {
       // The display check ran to its notice.
