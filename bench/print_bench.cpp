@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_printer.h"
 #include "console/break_key.h"
 #include "console/printer_port.h"
 #include "platform/printer_destination.h"
@@ -25,6 +26,8 @@
 #include "tests/support/poll_waiter.h"
 
 using namespace parchmentwardenry;
+using bench::NeverPressed;
+using bench::Recorder;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -36,24 +39,6 @@ constexpr std::chrono::milliseconds timeout{20000};
 struct Job {
   const char* name;
   std::function<void(PrinterPort&)> print;
-};
-
-class NeverPressed : public BreakKey {
- public:
-  bool pressed() override { return false; }
-};
-
-// Keeps the bytes of a job, to write them in one call.
-class Recorder : public PrinterDevice {
- public:
-  PrinterReply send(std::string_view bytes) override {
-    received.append(bytes);
-    sends.emplace_back(bytes);
-    return {bytes.size(), 0};
-  }
-  void endJob() override {}
-  std::string received;
-  std::vector<std::string> sends;
 };
 
 void printSyntheticLines(PrinterPort& printer) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_printer.h"
 #include "console/break_key.h"
 #include "console/printer_port.h"
 #include "platform/fault_causes.h"
@@ -26,6 +27,8 @@
 #include "tests/support/poll_waiter.h"
 
 using namespace parchmentwardenry;
+using bench::NeverPressed;
+using bench::Recorder;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -34,22 +37,6 @@ namespace {
 constexpr int runs = 31;
 constexpr std::chrono::milliseconds timeout{20000};
 constexpr double goal = 1.2;
-
-class NeverPressed : public BreakKey {
- public:
-  bool pressed() override { return false; }
-};
-
-// Keeps the bytes of a job.
-class Recorder : public PrinterDevice {
- public:
-  PrinterReply send(std::string_view bytes) override {
-    received.append(bytes);
-    return {bytes.size(), 0};
-  }
-  void endJob() override {}
-  std::string received;
-};
 
 void printThroughSpooler() {
   PollWaiter waiter;
