@@ -49,14 +49,15 @@ class ExpectedScreen {
     return screen;
   }
 
+  ExpectedScreen& put(int row, int column, char32_t c, int color, bool blink = false) {
+    Expected& cell =
+        cells_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
+    cell = c == U' ' ? Expected{} : Expected{c, color, blink};
+    return *this;
+  }
   ExpectedScreen& put(int row, int column, std::u32string_view text, int color,
                       bool blink = false) {
-    for (char32_t c : text) {
-      Expected& cell =
-          cells_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
-      cell = c == U' ' ? Expected{} : Expected{c, color, blink};
-      ++column;
-    }
+    for (char32_t c : text) put(row, column++, c, color, blink);
     return *this;
   }
   ExpectedScreen& put(int row, int column, std::string_view ascii, int color, bool blink = false) {

@@ -66,27 +66,34 @@ inline constexpr MenuRow menuRows[] = {
     {"X:", "Exit to DOS"},
 };
 
-inline std::u32string repeated(char32_t c, std::size_t count) {
-  return std::u32string(count, c);
+// A frame's row: its corners and `count` of its line between them; `title` after the first
+// `before` of them.
+inline std::u32string frameRow(char32_t left, char32_t line, char32_t right, std::size_t count,
+                               std::u32string_view title = {}, std::size_t before = 0) {
+  std::u32string row(1, left);
+  row.append(before, line);
+  row.append(title);
+  row.append(count - before - title.size(), line);
+  row.push_back(right);
+  return row;
 }
 
 }  // namespace detail
 
 inline ExpectedScreen menuScreen() {
   ExpectedScreen screen;
-  const std::u32string top = U"┌" + detail::repeated(U'─', 26) + U"[ Parchmentwardenry ]" +
-                             detail::repeated(U'─', 30) + U"┐";
-  screen.put(1, 1, top, color::lightCyan);
+  screen.put(1, 1, detail::frameRow(U'┌', U'─', U'┐', 77, U"[ Parchmentwardenry ]", 26),
+             color::lightCyan);
   screen.put(1, 30, "Parchmentwardenry", color::yellow);
   int row = 2;
   for (const detail::MenuRow& entry : detail::menuRows) {
-    screen.put(row, 1, U"│", color::lightCyan);
+    screen.put(row, 1, U'│', color::lightCyan);
     screen.put(row, 4, entry.label, color::lightRed);
     screen.put(row, 7, entry.text, color::brightWhite);
-    screen.put(row, 79, U"│", color::lightCyan);
+    screen.put(row, 79, U'│', color::lightCyan);
     ++row;
   }
-  screen.put(9, 1, U"└" + detail::repeated(U'─', 77) + U"┘", color::lightCyan);
+  screen.put(9, 1, detail::frameRow(U'└', U'─', U'┘', 77), color::lightCyan);
   screen.put(11, 1, "Enter Letter of your choice ", color::blue);
   screen.put(11, 29, "? ", color::green);
   return screen;
