@@ -478,8 +478,10 @@ TEST_P(StalledSuspendTest, TheTimeStoppedIsNotThePrintersDelay) {
   s.sendSignal(SIGCONT);
   const auto continued = std::chrono::steady_clock::now();
 
-  // The wait starts afresh: the printing screen is back, and stays for most of a time-out.
-  ASSERT_TRUE(waitForScreen(printing, s.cursor())) << "not repainted";
+  // The wait starts afresh: the printing screen is back, and stays for most of a time-out. Its
+  // cursor is hidden, so where the terminal's stands is no part of it: the suspension left it
+  // below the screen, the repaint leaves it after the last cell drawn.
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << "not repainted\n" << s.dump();
   const auto early = mostOfATimeout - std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now() - continued);
   const bool recoveredEarly = s.waitUntil([&] { return recoveryScreen().shownBy(s); }, early);
