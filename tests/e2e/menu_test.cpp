@@ -15,16 +15,12 @@ TEST_F(MenuTest, DrawsEveryRowInItsColoursOnBlack) {
   EXPECT_TRUE(s.cursorVisible());
 }
 
-// What the terminal shows after the answer, probed by typing one more key: its echo lands at
-// the start of the answer only once the menu has been drawn again.
-ExpectedScreen menuWithTyped(const std::string& typed) {
-  return menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, typed, color::green);
-}
-
 std::string numberedCase(const ::testing::TestParamInfo<std::string>& param) {
   return "Case" + std::to_string(param.index);
 }
 
+// What the terminal shows after the answer is probed by typing one more key: its echo lands at
+// the start of the answer only once the menu has been drawn again.
 class UnknownAnswerTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(UnknownAnswerTest, RedrawsTheIdenticalMenuWithoutTheAnswer) {

@@ -80,15 +80,12 @@ struct PrintCase {
   std::size_t bytes;
 };
 
-// Where the character sheet reads its four answers.
-constexpr CursorPosition traitAnswerAt[] = {{2, 28}, {3, 28}, {4, 29}, {5, 31}};
-
 std::vector<PrintCase> printCases() {
   std::vector<PrintCase> cases;
   for (const SheetJob& job : sheetJobs()) {
     if (job.letter != 'c') cases.push_back({job.name, job.letter, {}, job.lines, job.bytes});
   }
-  cases.push_back({"CharacterBaseOnly", 'c', {"y", "n", "n", "n"}, 29, 1411});
+  cases.push_back({"CharacterBaseOnly", 'c', baseOnlyTraits, 29, 1411});
   cases.push_back({"CharacterAllSections", 'c', {"n", "y", "y", "y"}, 55, 2562});
   return cases;
 }
@@ -102,15 +99,8 @@ class PrintTest : public ProgramTest, public ::testing::WithParamInterface<Print
 TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
   const PrintCase& job = GetParam();
   writeFile(printout(), keptContent);
-  PtySession& s = startAtMenu();
-  s.type(std::string(1, job.letter) + "\r");
-  ASSERT_TRUE(waitForScreen(confirmationScreen(sheetJob(job.letter)),
-                            {1, sheetJob(job.letter).answerColumn + 2}));
-  s.type("n\r");
-  for (std::size_t i = 0; i < job.traits.size(); ++i) {
-    ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == traitAnswerAt[i]; })) << s.dump();
-    s.type(job.traits[i] + "\r");
-  }
+  startAtMenu();
+  ASSERT_TRUE(printSheet(job.letter, job.traits));
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
 
   const std::string content = readFile(printout());

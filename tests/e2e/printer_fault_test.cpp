@@ -16,23 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrinterFaultTest : public ProgramTest {
- protected:
-  // Chooses the sheet and declines to abort: the job meets the printer at once.
-  void printSheet(char letter) {
-    const SheetJob& job = sheetJob(letter);
-    session().type(std::string(1, letter) + "\r");
-    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
-    session().type("n\r");
-  }
-  // The recovery screen with its four bells, and "y" back to the menu.
-  void recoverAndReturn(std::size_t bellsSoFar, const Contact& contact = {}) {
-    ASSERT_TRUE(waitForScreen(recoveryScreen(contact), recoveryAnswerAt));
-    ASSERT_TRUE(waitForBells(bellsSoFar + 4));
-    session().type("y\r");
-    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  }
-};
+using PrinterFaultTest = ProgramTest;
 
 // The recovery screen after the answer "n", rows 1-20, then the display check below it.
 ExpectedScreen displayCheckBelowRecovery() {
@@ -61,10 +45,10 @@ TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayChe
   options.program = PROGRAM_PATH;
   options.errorOutput = directory() / "errors";
   PtySession& s = startAtMenu(options);
-  printSheet('a');
-  recoverAndReturn(0);
+  ASSERT_TRUE(printSheet('a'));
+  ASSERT_TRUE(recoverAndReturn(0));
   EXPECT_EQ(bells(), 4u);
-  printSheet('m');
+  ASSERT_TRUE(printSheet('m'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt)) << "second fault";
   ASSERT_TRUE(waitForBells(8));
   s.type("n\r");
@@ -86,7 +70,7 @@ TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayChe
 TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) {
   fs::create_symlink("/dev/full", printout());
   PtySession& s = startAtMenu();
-  printSheet('a');
+  ASSERT_TRUE(printSheet('a'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
   s.type("n\rn\r");
   ASSERT_TRUE(s.waitUntil([&] { return noticeAfterScrolling().shownBy(s); }));
@@ -104,8 +88,8 @@ TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) 
 TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {
   ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
   startAtMenu();
-  printSheet('s');
-  recoverAndReturn(0);
+  ASSERT_TRUE(printSheet('s'));
+  ASSERT_TRUE(recoverAndReturn(0));
   EXPECT_TRUE(exitsFromMenu());
   EXPECT_EQ(bells(), 4u);
 }
@@ -117,11 +101,9 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
   ASSERT_GE(reader, 0);
   ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
   PtySession& s = startAtMenu(SHORT_TIMEOUT_PROGRAM_PATH);
-  printSheet('d');
+  ASSERT_TRUE(printSheet('d'));
   // The room sheet's notice stands while the printer is stuck.
-  ExpectedScreen printing = confirmationScreen(sheetJob('d'));
-  printing.put(1, 70, "n", color::brightWhite);
-  printing.put(2, 1, "Printing... Please Wait.", color::green);
+  const ExpectedScreen printing = roomSheetPrintingScreen();
   EXPECT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << printing.shownBy(s);
   EXPECT_FALSE(s.cursorVisible()) << "the cursor shows only while an answer is read";
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
@@ -137,8 +119,7 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
   ASSERT_TRUE(waitForBells(4));
   s.type("y\r");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  printSheet('d');
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(printAndReturn('d'));
   const std::string sheet = readFile(printout());
   ASSERT_EQ(sheet.size(), sheetJob('d').bytes);
 
@@ -155,8 +136,8 @@ TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
             79u);
   fs::create_symlink("/dev/full", printout());
   startAtMenu(LONG_CONTACT_PROGRAM_PATH);
-  printSheet('r');
-  recoverAndReturn(0, contact);
+  ASSERT_TRUE(printSheet('r'));
+  ASSERT_TRUE(recoverAndReturn(0, defaultWait, contact));
   EXPECT_TRUE(exitsFromMenu());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "tests/e2e/built_contact.h"
 #include "tests/e2e/expected_screen.h"
 #include "tests/support/program_screens.h"
@@ -16,6 +18,21 @@ using testing::sheetJobs;
 
 inline constexpr CursorPosition menuAnswerAt{11, 31};
 inline constexpr CursorPosition recoveryAnswerAt{20, 12};
+// Where the character sheet reads its four answers.
+inline constexpr CursorPosition traitAnswerAt[] = {{2, 28}, {3, 28}, {4, 29}, {5, 31}};
+
+// The menu with `typed` echoed at its answer, not yet entered.
+inline ExpectedScreen menuWithTyped(std::string_view typed) {
+  return menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, typed, color::green);
+}
+
+// The room sheet's question answered "n", and the notice that stands while the sheet prints.
+inline ExpectedScreen roomSheetPrintingScreen() {
+  ExpectedScreen screen = confirmationScreen(sheetJob('d'));
+  screen.put(1, 70, "n", color::brightWhite);
+  screen.put(2, 1, "Printing... Please Wait.", color::green);
+  return screen;
+}
 
 // The contact lines this build of the program shows.
 struct Contact : testing::Contact {

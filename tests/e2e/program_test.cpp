@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace parchmentwardenry::e2e {
 
@@ -53,8 +56,9 @@ std::size_t ProgramTest::bells() const {
   return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\a'));
 }
 
-::testing::AssertionResult ProgramTest::waitForBells(std::size_t count) {
-  session_->waitUntil([&] { return bells() >= count; });
+::testing::AssertionResult ProgramTest::waitForBells(std::size_t count,
+                                                     std::chrono::milliseconds timeout) {
+  session_->waitUntil([&] { return bells() >= count; }, timeout);
   if (bells() == count) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << bells() << " bell bytes sent, expected " << count;
 }
@@ -90,6 +94,56 @@ std::size_t ProgramTest::bells() const {
   if (!session_->cursorVisible())
     return ::testing::AssertionFailure() << "the cursor was left hidden";
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramTest::printSheet(char letter, std::chrono::milliseconds timeout) {
+  return printSheet(letter, letter == 'c' ? baseOnlyTraits : std::vector<std::string>{}, timeout);
+}
+
+::testing::AssertionResult ProgramTest::printSheet(char letter,
+                                                   const std::vector<std::string>& traits,
+                                                   std::chrono::milliseconds timeout) {
+  if (traits.size() > std::size(traitAnswerAt))
+    return ::testing::AssertionFailure() << traits.size() << " answers for four questions";
+  PtySession& s = *session_;
+  const SheetJob& job = sheetJob(letter);
+  s.type(std::string(1, letter) + "\r");
+  if (auto asked = waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}, timeout);
+      !asked)
+    return asked;
+  s.type("n\r");
+  for (std::size_t i = 0; i < traits.size(); ++i) {
+    if (!s.waitUntil([&] { return s.cursor() == traitAnswerAt[i]; }, timeout)) {
+      return ::testing::AssertionFailure()
+             << "the character sheet's answer " << i + 1 << " is not read\n"
+             << s.dump();
+    }
+    s.type(traits[i] + "\r");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramTest::printAndReturn(char letter,
+                                                       std::chrono::milliseconds timeout) {
+  if (auto printed = printSheet(letter, timeout); !printed) return printed;
+  return waitForScreen(menuScreen(), menuAnswerAt, timeout);
+}
+
+::testing::AssertionResult ProgramTest::recoverAndReturn(std::size_t bellsSoFar,
+                                                         std::chrono::milliseconds timeout,
+                                                         const Contact& contact) {
+  if (auto shown = waitForScreen(recoveryScreen(contact), recoveryAnswerAt, timeout); !shown)
+    return shown;
+  if (auto rung = waitForBells(bellsSoFar + 4, timeout); !rung) return rung;
+  session_->type("y\r");
+  return waitForScreen(menuScreen(), menuAnswerAt, timeout);
+}
+
+::testing::AssertionResult ProgramTest::keysEchoedAtMenu() {
+  session_->type("q");
+  if (auto echoed = waitForScreen(menuWithTyped("q"), {11, 32}); !echoed) return echoed;
+  session_->type("\x7f");
+  return waitForScreen(menuScreen(), menuAnswerAt);
 }
 
 }  // namespace parchmentwardenry::e2e

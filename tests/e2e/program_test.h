@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/expected_screen.h"
 #include "tests/e2e/program_screens.h"
@@ -12,6 +13,10 @@
 #include "tests/e2e/temp_directory.h"
 
 namespace parchmentwardenry::e2e {
+
+// The character sheet's answers that print its base lines only: a human, of no class with a
+// section of its own.
+inline const std::vector<std::string> baseOnlyTraits = {"y", "n", "n", "n"};
 
 // One run of a built program in a terminal of its own, in a directory of its own where its
 // printer destination, printout.txt, is whatever the test makes of it.
@@ -31,13 +36,32 @@ class ProgramTest : public ::testing::Test {
   // Waits until the terminal shows the screen with the cursor at the place given.
   ::testing::AssertionResult waitForScreen(const ExpectedScreen& expected, CursorPosition cursor,
                                            std::chrono::milliseconds timeout = defaultWait);
-  ::testing::AssertionResult waitForBells(std::size_t count);
+  ::testing::AssertionResult waitForBells(std::size_t count,
+                                          std::chrono::milliseconds timeout = defaultWait);
   // Waits for the program's end and checks that it exited with the status given.
   ::testing::AssertionResult endsWith(int status, std::chrono::milliseconds timeout = defaultWait);
   ::testing::AssertionResult settingsRestored();
   // From the menu: X and "y" end the program with status 0, the terminal given back.
   ::testing::AssertionResult exitsFromMenu(std::chrono::milliseconds timeout = defaultWait);
   std::size_t bells() const;
+
+  // From the menu: chooses the sheet and declines to abort, then answers the character sheet's
+  // questions with `traits`, each step given `timeout`. Without `traits` the character sheet
+  // gets `baseOnlyTraits` and the other sheets no answers.
+  [[nodiscard]] ::testing::AssertionResult printSheet(
+      char letter, std::chrono::milliseconds timeout = defaultWait);
+  [[nodiscard]] ::testing::AssertionResult printSheet(
+      char letter, const std::vector<std::string>& traits,
+      std::chrono::milliseconds timeout = defaultWait);
+  // The same, and the menu back once the sheet has gone out.
+  [[nodiscard]] ::testing::AssertionResult printAndReturn(
+      char letter, std::chrono::milliseconds timeout = defaultWait);
+  // The recovery screen with its four bells after the `bellsSoFar`, and "y" back to the menu.
+  [[nodiscard]] ::testing::AssertionResult recoverAndReturn(
+      std::size_t bellsSoFar, std::chrono::milliseconds timeout = defaultWait,
+      const Contact& contact = {});
+  // At the menu: a key typed is echoed at the answer, and erased again.
+  [[nodiscard]] ::testing::AssertionResult keysEchoedAtMenu();
 
  private:
   TempDirectory directory_;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -36,18 +37,58 @@ bool signalPending(pid_t pid, int number) {
   return false;
 }
 
+// The states where the program waits.
+enum class State { Menu, TypingAtMenu, ExitQuestion, Printing, RecoveryScreen };
+
+const char* nameOf(State state) {
+  switch (state) {
+    case State::Menu:
+      return "Menu";
+    case State::TypingAtMenu:
+      return "TypingAtMenu";
+    case State::ExitQuestion:
+      return "ExitQuestion";
+    case State::Printing:
+      return "Printing";
+    case State::RecoveryScreen:
+      return "RecoveryScreen";
+  }
+  return "?";
+}
+
+void PrintTo(State state, std::ostream* out) {
+  *out << nameOf(state);
+}
+
+// The screen a state reads its answer on, where the answer is read and the colour of its echo.
+struct AnswerScreen {
+  ExpectedScreen screen;
+  CursorPosition at;
+  int color;
+};
+
+AnswerScreen answerScreenOf(State state) {
+  switch (state) {
+    case State::Menu:
+      return {menuScreen(), menuAnswerAt, color::green};
+    case State::TypingAtMenu:
+      return {menuWithTyped("ab"), {11, 33}, color::green};
+    case State::ExitQuestion:
+      return {exitQuestionScreen(), {12, 27}, color::brightWhite};
+    case State::RecoveryScreen:
+      return {recoveryScreen(), recoveryAnswerAt, color::white};
+    case State::Printing:
+      break;  // reads no answer
+  }
+  ADD_FAILURE() << nameOf(state) << " reads no answer";
+  return {};
+}
+
 // Runs whose program can be caught in each of the states where it waits.
 class WaitingProgramTest : public ProgramTest {
  protected:
   ~WaitingProgramTest() override {
     if (reader_ >= 0) ::close(reader_);
-  }
-
-  void chooseSheet(char letter) {
-    const SheetJob& job = sheetJob(letter);
-    session().type(std::string(1, letter) + "\r");
-    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
-    session().type("n\r");
   }
 
   // The monster sheet printing to a FIFO whose reader takes nothing: once the pipe is full the
@@ -65,12 +106,37 @@ class WaitingProgramTest : public ProgramTest {
     options.jobControl = jobControl;
     start(options);
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-    chooseSheet('m');
+    ASSERT_TRUE(printSheet('m'));
     // Lines go out whole, so the pipe stops taking them with less than a line's room left.
     constexpr int longestLine = 82;
     ASSERT_TRUE(session().waitUntil([&] { return queued() > capacity - longestLine; }))
         << queued() << " of " << capacity << " bytes in the pipe\n"
         << session().dump();
+  }
+
+  // Starts the program and brings it to the state; the recovery screen after a first sheet to a
+  // full device.
+  void reach(State state) {
+    if (state == State::Printing) return startPrintingIntoStalledFifo();
+    if (state == State::RecoveryScreen) fs::create_symlink("/dev/full", printout());
+    startAtMenu();
+    PtySession& s = session();
+    switch (state) {
+      case State::Menu:
+      case State::Printing:
+        return;
+      case State::TypingAtMenu:
+        s.type("ab");
+        break;
+      case State::ExitQuestion:
+        s.type("x\r");
+        break;
+      case State::RecoveryScreen:
+        ASSERT_TRUE(printSheet('a'));
+        break;
+    }
+    const AnswerScreen waiting = answerScreenOf(state);
+    ASSERT_TRUE(waitForScreen(waiting.screen, waiting.at));
   }
 
   // Reads what the printer sent until `count` bytes have come, while the terminal is read.
@@ -97,87 +163,48 @@ class WaitingProgramTest : public ProgramTest {
 
 // --- Signals in every state where the program waits ---
 
-enum class State { Menu, TypingAtMenu, ExitQuestion, Printing, RecoveryScreen };
-
-const char* nameOf(State state) {
-  switch (state) {
-    case State::Menu:
-      return "Menu";
-    case State::TypingAtMenu:
-      return "TypingAtMenu";
-    case State::ExitQuestion:
-      return "ExitQuestion";
-    case State::Printing:
-      return "Printing";
-    case State::RecoveryScreen:
-      return "RecoveryScreen";
-  }
-  return "?";
-}
-
-void PrintTo(State state, std::ostream* out) {
-  *out << nameOf(state);
-}
-
 struct EndingSignal {
   int number;
   int status;
+  // The terminal's key that sends the signal, typed instead of the signal sent to the program.
+  std::optional<char> key = std::nullopt;
 };
 
 using SignalCase = std::tuple<State, EndingSignal>;
 
 void PrintTo(const SignalCase& c, std::ostream* out) {
-  *out << nameOf(std::get<0>(c)) << " SIG" << sigabbrev_np(std::get<1>(c).number);
+  const EndingSignal& signal = std::get<1>(c);
+  *out << nameOf(std::get<0>(c)) << " SIG" << sigabbrev_np(signal.number)
+       << (signal.key ? " by its key" : "");
+}
+
+std::string signalCaseName(const ::testing::TestParamInfo<SignalCase>& param) {
+  const EndingSignal& signal = std::get<1>(param.param);
+  return std::string(nameOf(std::get<0>(param.param))) + sigabbrev_np(signal.number) +
+         (signal.key ? "Key" : "");
 }
 
 class SignalInStateTest : public WaitingProgramTest,
-                          public ::testing::WithParamInterface<SignalCase> {
- protected:
-  void enter(State state) {
-    PtySession& s = session();
-    switch (state) {
-      case State::Menu:
-        return;
-      case State::TypingAtMenu:
-        s.type("ab");
-        ASSERT_TRUE(waitForScreen(menuScreen().put(11, 31, "ab", color::green), {11, 33}));
-        return;
-      case State::ExitQuestion:
-        s.type("x\r");
-        ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-        return;
-      case State::Printing:
-        return;  // entered before the start
-      case State::RecoveryScreen:
-        chooseSheet('a');
-        ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
-        return;
-    }
-  }
-};
+                          public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalInStateTest, EndsWithinASecondAndGivesTheTerminalBack) {
   const auto [state, signal] = GetParam();
-  if (state == State::Printing) {
-    ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo());
-  } else {
-    if (state == State::RecoveryScreen) fs::create_symlink("/dev/full", printout());
-    startAtMenu();
-  }
-  ASSERT_NO_FATAL_FAILURE(enter(state));
+  ASSERT_NO_FATAL_FAILURE(reach(state));
   PtySession& s = session();
-  s.sendSignal(signal.number);
+  if (signal.key) {
+    s.type(std::string(1, *signal.key));
+  } else {
+    s.sendSignal(signal.number);
+  }
 
   // The break key waits for the answer being typed; only a waiting printer ends at once.
   if (signal.number == SIGINT && state != State::Printing) {
     ASSERT_TRUE(s.waitUntil([&] { return !signalPending(s.programPid(), SIGINT); }));
-    const CursorPosition at = s.cursor();
+    AnswerScreen typedOn = answerScreenOf(state);
+    typedOn.screen.put(typedOn.at.row, typedOn.at.column, "z", typedOn.color);
     s.type("z");
-    EXPECT_TRUE(s.waitUntil([&] {
-      return s.cell(at.row, at.column).character == U'z' &&
-             s.cursor() == CursorPosition{at.row, at.column + 1};
-    })) << "the answer is not typed on after the break\n"
-        << s.dump();
+    EXPECT_TRUE(waitForScreen(typedOn.screen, {typedOn.at.row, typedOn.at.column + 1}))
+        << "the answer is not typed on after the break";
     s.type("\r");
   }
   EXPECT_TRUE(endsWith(signal.status, promptly));
@@ -191,10 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          State::Printing, State::RecoveryScreen),
                        ::testing::Values(EndingSignal{SIGTERM, 143}, EndingSignal{SIGHUP, 129},
                                          EndingSignal{SIGINT, 130}, EndingSignal{SIGQUIT, 131})),
-    [](const ::testing::TestParamInfo<SignalCase>& param) {
-      return std::string(nameOf(std::get<0>(param.param))) +
-             sigabbrev_np(std::get<1>(param.param).number);
-    });
+    signalCaseName);
+
+// Ctrl+C typed on the terminal: the terminal's own signal key, not a signal from outside.
+INSTANTIATE_TEST_SUITE_P(Keys, SignalInStateTest,
+                         ::testing::Values(SignalCase{State::Menu, {SIGINT, 130, '\x03'}}),
+                         signalCaseName);
 
 // --- The terminal closed under the program ---
 
@@ -204,11 +233,7 @@ constexpr auto littleCpu = 200ms;
 class HangUpTest : public WaitingProgramTest, public ::testing::WithParamInterface<State> {};
 
 TEST_P(HangUpTest, EndsQuietlyUsingAlmostNoCpu) {
-  if (GetParam() == State::Printing) {
-    ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo());
-  } else {
-    startAtMenu();
-  }
+  ASSERT_NO_FATAL_FAILURE(reach(GetParam()));
   PtySession& s = session();
   s.hangUp();
   const std::optional<int> status = s.waitExit(promptly);
@@ -228,10 +253,6 @@ INSTANTIATE_TEST_SUITE_P(States, HangUpTest, ::testing::Values(State::Menu, Stat
 
 using ResizeTest = ProgramTest;
 
-ExpectedScreen menuWithTyped(const std::string& typed) {
-  return menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, typed, color::green);
-}
-
 TEST_F(ResizeTest, ShrinkingBelowTheScreenAndGrowingBackRepaintsTheMenuExactly) {
   PtySession& s = startAtMenu();
   const std::size_t before = s.output().size();
@@ -240,11 +261,7 @@ TEST_F(ResizeTest, ShrinkingBelowTheScreenAndGrowingBackRepaintsTheMenuExactly) 
   s.resize(screenRows, screenColumns);
   // Columns 61-80 and rows 21-25 came back blank: only a repaint of everything restores them.
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-
-  s.type("q");
-  ASSERT_TRUE(waitForScreen(menuWithTyped("q"), {11, 32}));
-  s.type("\x7f");
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(keysEchoedAtMenu());
   EXPECT_TRUE(exitsFromMenu());
 }
 
@@ -289,10 +306,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackWhileStoppedAndRepaintsOnContinue) {
     EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt)) << "not repainted after continuing";
   }
   EXPECT_TRUE(keysUnbuffered(s.settingsNow())) << "the terminal is not set up again";
-  s.type("q");
-  ASSERT_TRUE(waitForScreen(menuWithTyped("q"), {11, 32}));
-  s.type("\x7f");
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(keysEchoedAtMenu());
   EXPECT_TRUE(exitsFromMenu());
 }
 
@@ -303,21 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SuspendTest, ::testing::Bool(),
 
 // --- A fatal signal: the terminal is given back, and the program dies of the signal ---
 
-enum class Waiting { Menu, Typing, Printing };
-
-const char* nameOf(Waiting waiting) {
-  switch (waiting) {
-    case Waiting::Menu:
-      return "AtTheMenu";
-    case Waiting::Typing:
-      return "WhileTyping";
-    case Waiting::Printing:
-      return "WhilePrinting";
-  }
-  return "?";
-}
-
-using FatalCase = std::tuple<Waiting, int>;
+using FatalCase = std::tuple<State, int>;
 
 void PrintTo(const FatalCase& c, std::ostream* out) {
   *out << nameOf(std::get<0>(c)) << " SIG" << sigabbrev_np(std::get<1>(c));
@@ -327,17 +327,9 @@ class FatalSignalTest : public WaitingProgramTest,
                         public ::testing::WithParamInterface<FatalCase> {};
 
 TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
-  const auto [waiting, number] = GetParam();
-  if (waiting == Waiting::Printing) {
-    ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo());
-  } else {
-    startAtMenu();
-  }
+  const auto [state, number] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(reach(state));
   PtySession& s = session();
-  if (waiting == Waiting::Typing) {
-    s.type("ab");
-    ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
-  }
   s.sendSignal(number);
   const std::optional<int> status = s.waitExit(promptly);
   ASSERT_TRUE(status.has_value()) << "still running\n" << s.dump();
@@ -352,7 +344,7 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
   ASSERT_NE(lastWrapOff, std::string::npos);
   EXPECT_NE(output.find("\x1b[?7h", lastWrapOff), std::string::npos) << "line wrap left off";
   EXPECT_NE(output.find("\x1b[0m", lastWrapOff), std::string::npos) << "attributes left set";
-  if (waiting != Waiting::Printing) {
+  if (state != State::Printing) {
     // The shell goes on below the answer's row.
     EXPECT_EQ(s.cursor(), (CursorPosition{menuAnswerAt.row + 1, 1})) << s.dump();
   }
@@ -360,7 +352,7 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, FatalSignalTest,
-    ::testing::Combine(::testing::Values(Waiting::Menu, Waiting::Typing, Waiting::Printing),
+    ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu, State::Printing),
                        ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)),
     [](const ::testing::TestParamInfo<FatalCase>& param) {
       return std::string(nameOf(std::get<0>(param.param))) + sigabbrev_np(std::get<1>(param.param));
@@ -449,9 +441,7 @@ TEST_F(InheritedSignalsTest, SignalsIgnoredAtStartStayIgnoredAndTheFoundActionsO
 
   s.sendSignal(SIGINT);
   s.sendSignal(SIGHUP);
-  s.type("q");
-  EXPECT_TRUE(waitForScreen(menuWithTyped("q"), {11, 32})) << "ended by an ignored signal";
-  s.type("\x7f");
+  EXPECT_TRUE(keysEchoedAtMenu()) << "ended by an ignored signal";
   EXPECT_TRUE(exitsFromMenu());
 }
 

@@ -22,10 +22,6 @@ constexpr std::chrono::milliseconds inTime = printerTimeout + 3s;
 // How long a job lp gave up on is given to turn up all the same.
 constexpr std::chrono::milliseconds settling = 1s;
 
-// Where the character sheet reads its four answers, and answers that print its base lines only.
-constexpr CursorPosition traitAnswerAt[] = {{2, 28}, {3, 28}, {4, 29}, {5, 31}};
-const char* const baseOnly[] = {"y", "n", "n", "n"};
-
 const std::string sheetLetters = "acdmrs";
 constexpr int breakStatus = 130;
 
@@ -70,24 +66,6 @@ class SpoolerTest : public ProgramTest {
     return startAtMenu(options);
   }
 
-  // Chooses the sheet and declines to abort; the character sheet gets its base lines only.
-  void printSheet(char letter) {
-    const SheetJob& job = sheetJob(letter);
-    session().type(std::string(1, letter) + "\r");
-    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
-    session().type("n\r");
-    if (letter != 'c') return;
-    for (std::size_t i = 0; i < std::size(baseOnly); ++i) {
-      ASSERT_TRUE(session().waitUntil([&] { return session().cursor() == traitAnswerAt[i]; }))
-          << session().dump();
-      session().type(std::string(baseOnly[i]) + "\r");
-    }
-  }
-  void printAndReturn(char letter) {
-    printSheet(letter);
-    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, inTime));
-  }
-
   // Nothing reached the queue, not even later.
   void expectNothingQueued() {
     std::this_thread::sleep_for(settling);
@@ -102,12 +80,12 @@ class SpoolerTest : public ProgramTest {
 TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
   // The same sheets, appended to a file by the program that prints to one.
   startAtMenu(PROGRAM_PATH);
-  for (char letter : sheetLetters) printAndReturn(letter);
+  for (char letter : sheetLetters) ASSERT_TRUE(printAndReturn(letter, inTime)) << letter;
   ASSERT_TRUE(exitsFromMenu());
   const std::string printedToFile = readFile(printout());
 
   startSpooler();
-  for (char letter : sheetLetters) printAndReturn(letter);
+  for (char letter : sheetLetters) ASSERT_TRUE(printAndReturn(letter, inTime)) << letter;
   ASSERT_TRUE(exitsFromMenu());
   const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(sheetLetters.size(), inTime);
   ASSERT_EQ(jobs.size(), sheetLetters.size());
@@ -149,10 +127,8 @@ TEST_F(SpoolerTest, TheBreakKeyBeforeTheFirstLineQueuesNothing) {
 TEST_F(SpoolerTest, TheBreakKeyWhileTheSheetPrintsLeavesNoJobQueued) {
   PtySession& s = startSpooler();
   scheduler().stop();
-  printSheet('d');
-  ExpectedScreen printing = confirmationScreen(sheetJob('d'));
-  printing.put(1, 70, "n", color::brightWhite);
-  printing.put(2, 1, "Printing... Please Wait.", color::green);
+  ASSERT_TRUE(printSheet('d'));
+  const ExpectedScreen printing = roomSheetPrintingScreen();
   ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
   std::this_thread::sleep_for(printerTimeout / 4);
   s.type("\x03");
@@ -198,13 +174,13 @@ TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
   fs::create_directory(emptyBin());
   PtySession& s = startSpooler(SPOOLER_PROGRAM_PATH, fault.withoutLp ? emptyBin().string() : "");
   fault.make(scheduler(), emptyBin());
-  printSheet('s');
+  ASSERT_TRUE(printSheet('s'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));
   ASSERT_TRUE(waitForBells(4));
   fault.mend(scheduler(), emptyBin());
   s.type("y\r");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  printAndReturn('r');
+  ASSERT_TRUE(printAndReturn('r', inTime));
   ASSERT_TRUE(exitsFromMenu());
 
   const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(1, inTime);
@@ -229,12 +205,9 @@ TEST_F(SpoolerTest, TheCausesFollowTheTerminalsGiveBackOnceEach) {
   options.environment = {{"CUPS_SERVER", scheduler().server()}};
   PtySession& s = startAtMenu(options);
   scheduler().reject();
-  for (int fault = 0; fault < 2; ++fault) {
-    printSheet('a');
-    ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));
-    ASSERT_TRUE(waitForBells(4 * (fault + 1)));
-    s.type("y\r");
-    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  for (std::size_t fault = 0; fault < 2; ++fault) {
+    ASSERT_TRUE(printSheet('a'));
+    ASSERT_TRUE(recoverAndReturn(4 * fault, inTime));
   }
   ASSERT_TRUE(exitsFromMenu());
   const std::string& output = s.output();

@@ -18,12 +18,6 @@ constexpr auto slowly = 30s;
 
 class ValgrindTest : public ProgramTest {
  protected:
-  void printSheet(char letter) {
-    const SheetJob& job = sheetJob(letter);
-    session().type(std::string(1, letter) + "\r");
-    ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}, slowly));
-    session().type("n\r");
-  }
   fs::path log() const { return directory() / "valgrind.log"; }
 };
 
@@ -44,25 +38,17 @@ TEST_F(ValgrindTest, MenuSheetFaultAndExitShowNoErrorAndNoDefiniteLeak) {
 
   // An unknown answer, then one sheet to the file.
   s.type("q\r");
-  printSheet('a');
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, slowly));
+  ASSERT_TRUE(printAndReturn('a', slowly));
   EXPECT_EQ(readFile(printout()).size(), sheetJob('a').bytes);
 
   // A fault: the recovery screen, its bells, and back to the menu.
   fs::remove(printout());
   fs::create_symlink("/dev/full", printout());
-  printSheet('m');
-  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, slowly));
-  ASSERT_TRUE(s.waitUntil([&] { return bells() >= 4; }, slowly));
-  s.type("y\r");
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, slowly));
+  ASSERT_TRUE(printSheet('m', slowly));
+  ASSERT_TRUE(recoverAndReturn(0, slowly));
 
-  s.type("x\r");
-  ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}, slowly));
-  s.type("y\r");
-  EXPECT_TRUE(endsWith(0, slowly)) << readFile(log());
+  EXPECT_TRUE(exitsFromMenu(slowly)) << readFile(log());
   EXPECT_NE(readFile(log()).find("ERROR SUMMARY: 0 errors"), std::string::npos) << readFile(log());
-  EXPECT_TRUE(settingsRestored());
 }
 
 }  // namespace
