@@ -56,7 +56,9 @@ void Handlers::install() {
     // Made again after the program is continued: the actions found first stay the ones to restore.
     if (!installed_) sigaction(number, nullptr, &found_[i]);
     const bool ignored = found_[i].sa_handler == SIG_IGN;
-    if (number == SIGPIPE || number == SIGXFSZ || (ignored && keepsIgnored(number))) {
+    if (number == SIGCHLD) {
+      setAction(number, SIG_DFL);
+    } else if (number == SIGPIPE || number == SIGXFSZ || (ignored && keepsIgnored(number))) {
       setAction(number, SIG_IGN);
     } else {
       setAction(number, note);

@@ -26,15 +26,16 @@ class Handlers {
  public:
   // Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
   // file that cannot grow comes back as an error. The interrupt, quit and hang-up signals stay
-  // ignored when the program was started with them ignored.
+  // ignored when the program was started with them ignored. SIGCHLD gets its default action even
+  // when found ignored: ignored, it would let the system reap lp before its status is read.
   void install();
   // Puts back the actions found when the handlers were installed.
   void uninstall();
 
  private:
-  // The handled signals, then the two the program ignores.
+  // The handled signals, then the two the program ignores and the one it leaves at its default.
   static constexpr int actedOn[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
-                                    SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
+                                    SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ, SIGCHLD};
   struct sigaction found_[std::size(actedOn)] = {};
   bool installed_ = false;
 };

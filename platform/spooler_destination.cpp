@@ -36,7 +36,10 @@ class Descriptor {
   explicit Descriptor(int fd) : fd_(fd) {}
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
     return *this;
   }
   ~Descriptor() { reset(); }
@@ -118,8 +121,8 @@ class LpRun {
   int events() const { return events_.get(); }
   // Handles what the last wait found; true once lp has ended.
   bool serve(std::string_view job);
-  // After lp has ended: its wait status, once reaped.
-  int reap();
+  // After lp has ended: its wait status, once reaped; nothing when it could not be reaped.
+  std::optional<int> reap();
   void stop();
 
   bool wholeJobRead() const;
@@ -257,17 +260,22 @@ bool LpRun::wholeJobRead() const {
   return jobWritten_ && ::ioctl(jobPipe_.read.get(), FIONREAD, &unread) == 0 && unread == 0;
 }
 
-int LpRun::reap() {
+std::optional<int> LpRun::reap() {
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  pid_t reaped = -1;
+  do {
+    reaped = ::waitpid(pid_, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
   pid_ = -1;
+  if (reaped < 0) return std::nullopt;
   return status;
 }
 
+// lp leads a session of its own: whatever it started goes with it, so that nothing of a job
+// given up on reaches the queue later.
 void LpRun::stop() {
   if (pid_ < 0) return;
-  ::kill(pid_, SIGKILL);
+  ::kill(-pid_, SIGKILL);
   reap();
 }
 
@@ -319,7 +327,9 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
     if (waited == WaitResult::resumed) deadline = Clock::now() + timeout_;
     if (waited == WaitResult::ready) ended = lp.serve(job_);
   }
-  const int status = lp.reap();
+  const std::optional<int> reaped = lp.reap();
+  if (!reaped) return {printer_status::ioError, errorText(errno)};
+  const int status = *reaped;
   const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (succeeded && lp.wholeJobRead()) return {};
   if (succeeded) {

@@ -56,10 +56,12 @@ class SpoolerTest : public ProgramTest {
   fs::path emptyBin() const { return directory() / "bin"; }
 
   // `path`: the PATH the program gets, where lp is to be looked for; empty for the tests' own.
+  // `ignored`: signals the program is started with ignored.
   PtySession& startSpooler(const std::string& program = SPOOLER_PROGRAM_PATH,
-                           const std::string& path = {}) {
+                           const std::string& path = {}, std::vector<int> ignored = {}) {
     SessionOptions options;
     options.program = program;
+    options.ignoredSignals = std::move(ignored);
     options.errorOutput = errors();
     options.environment = {{"CUPS_SERVER", scheduler().server()}};
     if (!path.empty()) options.environment.emplace_back("PATH", path);
@@ -146,6 +148,7 @@ struct SpoolerFault {
   std::function<void(TestScheduler&, const fs::path& emptyBin)> mend;
   bool withoutLp;  // the program's PATH leads to no lp until it is mended
   std::string cause;
+  std::vector<int> ignoredAtStart = {};
 };
 
 void PrintTo(const SpoolerFault& fault, std::ostream* out) {
@@ -158,6 +161,13 @@ std::vector<SpoolerFault> spoolerFaults() {
       {"RefusingQueue", [](TestScheduler& s, const fs::path&) { s.reject(); },
        [](TestScheduler& s, const fs::path&) { s.accept(); }, false,
        "lp: Destination \"pward-test\" is not accepting jobs."},
+      // As a parent that ignores SIGCHLD would start it: lp's status must still be read.
+      {"RefusingQueueWithChildSignalsIgnored",
+       [](TestScheduler& s, const fs::path&) { s.reject(); },
+       [](TestScheduler& s, const fs::path&) { s.accept(); },
+       false,
+       "lp: Destination \"pward-test\" is not accepting jobs.",
+       {SIGCHLD}},
       {"MissingLp", nothing,
        [](TestScheduler&, const fs::path& bin) { fs::create_symlink("/usr/bin/lp", bin / "lp"); },
        true, "lp: No such file or directory"},
@@ -172,7 +182,8 @@ class SpoolerFaultTest : public SpoolerTest, public ::testing::WithParamInterfac
 TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
   const SpoolerFault& fault = GetParam();
   fs::create_directory(emptyBin());
-  PtySession& s = startSpooler(SPOOLER_PROGRAM_PATH, fault.withoutLp ? emptyBin().string() : "");
+  PtySession& s = startSpooler(SPOOLER_PROGRAM_PATH, fault.withoutLp ? emptyBin().string() : "",
+                               fault.ignoredAtStart);
   fault.make(scheduler(), emptyBin());
   ASSERT_TRUE(printSheet('s'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "console/printer_port.h"
 #include "console/program_end.h"
@@ -247,6 +248,26 @@ TEST_F(SpoolerDestinationTest, TheBreakKeyWhileLpRunsEndsItAndReapsIt) {
   destination.send("x\r\n");
   EXPECT_THROW(destination.finishJob("spell book"), ProgramEnd);
   EXPECT_FALSE(hasChildren());
+}
+
+// Where the system reaps lp itself, its status is lost: that is no proof of a printed sheet.
+TEST_F(SpoolerDestinationTest, AnLpWhoseStatusCannotBeReadHasNotPrinted) {
+  fakeLp("cat > /dev/null; exit 1");
+  const auto saved = std::signal(SIGCHLD, SIG_IGN);
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  const std::uint8_t status = print(destination, sheetBytes());
+  std::signal(SIGCHLD, saved);
+  EXPECT_EQ(status, printer_status::ioError);
+  EXPECT_FALSE(hasChildren());
+}
+
+// A time-out ends what lp started too: nothing of the job given up on reaches the queue later.
+TEST_F(SpoolerDestinationTest, ATimeOutEndsWhatLpStarted) {
+  fakeLp("exec 3<&0; (sleep 1; cat <&3 > \"$DIR/late\") & wait");
+  SpoolerDestination destination("", shortTimeout, waiter_, causes_);
+  EXPECT_EQ(print(destination, sheetBytes()), printer_status::timeout);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(fs::exists(dir_ / "late")) << "the job reached the queue after its time-out";
 }
 
 TEST_F(SpoolerDestinationTest, TimeSpentStoppedIsNotLpsDelay) {
