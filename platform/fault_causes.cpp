@@ -1,16 +1,83 @@
 #include "platform/fault_causes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace parchmentwardenry {
 
-void FaultCauses::add(std::string cause) {
-  // A cause may carry another program's words: nothing in it may move the terminal's cursor.
-  for (char& c : cause) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+namespace {
+
+constexpr char replacement = '?';
+
+bool isContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 character at the start of `text` and its code point; a
+// length of 0 for a byte that starts none (overlong forms and surrogates included).
+std::pair<std::size_t, char32_t> characterAt(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return {0, 0};
   }
-  if (std::find(causes_.begin(), causes_.end(), cause) == causes_.end()) {
-    causes_.push_back(std::move(cause));
+  if (text.size() < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!isContinuation(byte)) return {0, 0};
+    code = (code << 6) | (byte & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
+  return {length, code};
+}
+
+bool isControl(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+}  // namespace
+
+std::string shownSafely(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    const auto [length, code] = characterAt(text);
+    if (length == 0 || isControl(code)) {
+      shown += replacement;
+      text.remove_prefix(length == 0 ? 1 : length);
+    } else {
+      shown += text.substr(0, length);
+      text.remove_prefix(length);
+    }
+  }
+  return shown;
+}
+
+std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  std::size_t cut = limit;
+  for (int back = 0; back < 3 && cut > 0 && isContinuation(static_cast<unsigned char>(text[cut]));
+       ++back)
+    --cut;
+  return cut;
+}
+
+void FaultCauses::add(std::string_view cause) {
+  // A cause may carry another program's words: nothing in it may control the terminal.
+  std::string shown = shownSafely(cause);
+  if (std::find(causes_.begin(), causes_.end(), shown) == causes_.end()) {
+    causes_.push_back(std::move(shown));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parchmentwardenry {
@@ -12,7 +13,7 @@ namespace parchmentwardenry {
 // are written out after the terminal is given back.
 class FaultCauses {
  public:
-  void add(std::string cause);
+  void add(std::string_view cause);
   const std::vector<std::string>& all() const { return causes_; }
   // One line each, after the program's name.
   void writeTo(std::FILE* out) const;
@@ -20,6 +21,12 @@ class FaultCauses {
  private:
   std::vector<std::string> causes_;
 };
+
+// `text` with every control character (C0, DEL and C1) and every byte that starts no well-formed
+// UTF-8 character replaced by '?'.
+std::string shownSafely(std::string_view text);
+// How many bytes of `text`, at most `limit`, hold whole UTF-8 characters only.
+std::size_t wholeCharacters(std::string_view text, std::size_t limit);
 
 // A time-out as a cause says it: "20 seconds", "1 second", "0.3 seconds".
 std::string inSeconds(std::chrono::milliseconds time);

@@ -95,14 +95,7 @@ std::string messageOf(std::string_view output) {
     output.remove_suffix(1);
   if (const auto lineStart = output.find_last_of('\n'); lineStart != std::string_view::npos)
     output.remove_prefix(lineStart + 1);
-  std::string message(output.substr(0, longestMessage));
-  // Cut within a character: drop its start.
-  if (output.size() > longestMessage) {
-    while (!message.empty() && (static_cast<unsigned char>(message.back()) & 0xC0) == 0x80)
-      message.pop_back();
-    if (!message.empty() && static_cast<unsigned char>(message.back()) >= 0xC0) message.pop_back();
-  }
-  return message;
+  return std::string(output.substr(0, wholeCharacters(output, longestMessage)));
 }
 
 // One run of lp with the job on its standard input and its standard output and error on one

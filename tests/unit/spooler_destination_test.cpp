@@ -234,6 +234,19 @@ INSTANTIATE_TEST_SUITE_P(FakeLp, LpOutcomeTest, ::testing::ValuesIn(lpCases),
                            return param.param.what;
                          });
 
+// lp's message is kept to 240 bytes, never ending within a character.
+TEST_F(SpoolerDestinationTest, ALongMessageIsCutAtAWholeCharacter) {
+  const std::string fill(234, 'x');
+  for (const auto& [extra, kept] :
+       {std::pair{"", "lp: " + fill + "\xC3\xA9"}, std::pair{"y", "lp: " + fill + "y"}}) {
+    fakeLp("cat > /dev/null; printf 'lp: " + fill + extra + "\\303\\251 and more\\n'; exit 1");
+    FaultCauses causes;
+    SpoolerDestination destination("", patient, waiter_, causes);
+    EXPECT_EQ(print(destination, sheetBytes()), printer_status::ioError);
+    EXPECT_EQ(causes.all(), std::vector<std::string>{kept}) << extra;
+  }
+}
+
 TEST_F(SpoolerDestinationTest, ALpMissingFromThePathIsAnInputOutputError) {
   usePath((dir_ / "bin").string());
   SpoolerDestination destination("", patient, waiter_, causes_);
@@ -335,6 +348,40 @@ TEST(FaultCausesTest, KeepsEachDistinctCauseOnceOnALineOfItsOwn) {
   EXPECT_EQ(std::string(text, length),
             "parchmentwardenry: printout.txt: Permission denied\n"
             "parchmentwardenry: lp: two?lines??[1m\n");
+}
+
+TEST(FaultCausesTest, ShowControlsAndMalformedBytesAsQuestionMarks) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"lp: d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x90\x89",
+       "lp: d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x90\x89"},
+      {"\x1B[2J\x07\x7F", "?[2J??"},
+      {"a\xC2\x9B"
+       "2Jb",
+       "a?2Jb"},  // CSI as a UTF-8 character
+      {"a\x9B"
+       "2Jb",
+       "a?2Jb"},  // and as one byte
+      {"\xC2\x85\xC2\x9F\xC2\xA0", "??\xC2\xA0"},
+      {"\xC0\xAF", "??"},            // overlong
+      {"\xED\xA0\x80", "???"},       // a surrogate
+      {"\xF4\x90\x80\x80", "????"},  // past U+10FFFF
+      {"end\xE2\x82", "end??"},      // cut short
+      {"\xFF\xFE", "??"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shownSafely(c.text), c.shown) << c.text;
+}
+
+TEST(FaultCausesTest, CutsBeforeACharacterTheLimitSplitsOnly) {
+  const std::string e = "\xC3\xA9";
+  EXPECT_EQ(wholeCharacters("abc" + e, 5), 5u);
+  EXPECT_EQ(wholeCharacters("abc" + e + "d", 5), 5u);
+  EXPECT_EQ(wholeCharacters("abcd" + e, 5), 4u);
+  EXPECT_EQ(wholeCharacters("ab\xF0\x9F\x90\x89", 5), 2u);
+  EXPECT_EQ(wholeCharacters("abc", 10), 3u);
 }
 
 TEST(FaultCausesTest, SaysTimeOutsInSeconds) {
