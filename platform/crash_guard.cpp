@@ -12,7 +12,11 @@ namespace parchmentwardenry::crash_guard {
 
 namespace {
 
-constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The faults, and every other signal whose default action ends the program and that the program
+// does not handle itself.
+constexpr int fatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP,
+                                SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
+                                SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
 constexpr std::size_t bytesKept = 64;
 // Enough for the handler and the calls it makes, on a stack that has overflowed.
 constexpr std::size_t ownStackSize = 64 * 1024;
@@ -76,7 +80,12 @@ void install(const GiveBack& giveBack) {
   // One fatal signal at a time gives the terminal back.
   for (const int number : fatalSignals) sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_ONSTACK;
-  for (const int number : fatalSignals) sigaction(number, &action, nullptr);
+  for (const int number : fatalSignals) {
+    // One the program was started with ignored stays ignored: it ends nothing.
+    struct sigaction found {};
+    if (sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
 }
 
 void arm() {

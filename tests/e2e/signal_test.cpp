@@ -350,13 +350,15 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, FatalSignalTest,
-    ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu, State::Printing),
-                       ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)),
-    [](const ::testing::TestParamInfo<FatalCase>& param) {
-      return std::string(nameOf(std::get<0>(param.param))) + sigabbrev_np(std::get<1>(param.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
+                         ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu,
+                                                              State::Printing),
+                                            ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                                                              SIGABRT, SIGUSR1, SIGALRM, SIGXCPU)),
+                         [](const ::testing::TestParamInfo<FatalCase>& param) {
+                           return std::string(nameOf(std::get<0>(param.param))) +
+                                  sigabbrev_np(std::get<1>(param.param));
+                         });
 
 // --- Where the cursor ends ---
 
@@ -379,7 +381,8 @@ bool has(const sigset_t& set, int number) {
 }
 
 // The signals the program acts on, with whether they were ignored at its start.
-constexpr int inheritedIgnored[] = {SIGINT, SIGQUIT, SIGHUP};
+// SIGUSR1 stands for the signals the program would otherwise die of.
+constexpr int inheritedIgnored[] = {SIGINT, SIGQUIT, SIGHUP, SIGUSR1};
 constexpr int actedOnByDefault[] = {SIGTERM, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
 
 // While stopped the program has the actions it found: the three ignored, nothing else of them
@@ -439,8 +442,7 @@ TEST_F(InheritedSignalsTest, SignalsIgnoredAtStartStayIgnoredAndTheFoundActionsO
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   EXPECT_TRUE(inheritedIgnoredStillIgnored(s.programPid()));
 
-  s.sendSignal(SIGINT);
-  s.sendSignal(SIGHUP);
+  for (const int number : inheritedIgnored) s.sendSignal(number);
   EXPECT_TRUE(keysEchoedAtMenu()) << "ended by an ignored signal";
   EXPECT_TRUE(exitsFromMenu());
 }
