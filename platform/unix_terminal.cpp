@@ -142,6 +142,8 @@ UnixTerminal::~UnixTerminal() {
 }
 
 void UnixTerminal::giveBack() noexcept {
+  // Once only: what follows it on the terminal, an error message, is the user's to read.
+  if (std::exchange(givenBack_, true)) return;
   try {
     leaveScreen();
   } catch (const ProgramEnd&) {

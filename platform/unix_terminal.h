@@ -56,7 +56,7 @@ class UnixTerminal : public Terminal, public Waiter {
   // Lets the queued tones play out before the program ends.
   void playOutTones();
   // Gives the terminal back as it was found, with the last screen left on view; nothing when it
-  // has gone.
+  // has gone or was given back already.
   void giveBack() noexcept;
 
  private:
@@ -92,6 +92,7 @@ class UnixTerminal : public Terminal, public Waiter {
   // Output held until the program next waits or ends, to go out in one write.
   std::string pending_;
   bool leaving_ = false;  // giving the terminal back
+  bool givenBack_ = false;
   // The window's size while it is too small for the screen, which a notice then replaces.
   std::optional<WindowSize> tooSmall_;
   bool noticeShown_ = false;
