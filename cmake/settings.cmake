@@ -2,7 +2,7 @@
 set(PARCHMENTWARDENRY_PRINTER "printout.txt" CACHE STRING
     "Printer destination: spooler (the print spooler's default queue), spooler:QUEUE, or the path of a character device, a FIFO or a file (relative paths start at the working directory)")
 set(PARCHMENTWARDENRY_PRINTER_TIMEOUT "20" CACHE STRING
-    "Seconds without progress after which the printer reports a time-out")
+    "Seconds without progress after which the printer reports a time-out; for the spooler, how long lp may take")
 set(PARCHMENTWARDENRY_CONTACT_NAME "Quill Ashgrove" CACHE STRING "The maker's name")
 set(PARCHMENTWARDENRY_CONTACT_STREET "17 Lantern Row" CACHE STRING "The street line of the maker's address")
 set(PARCHMENTWARDENRY_CONTACT_CITY "Millbrook, Vale Province" CACHE STRING "The city line of the maker's address")

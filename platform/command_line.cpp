@@ -42,9 +42,10 @@ struct ExitStatus {
 };
 
 constexpr ExitStatus exitStatuses[] = {
-    {exit_status::confirmedExit, "exit confirmed at the menu"},
+    {exit_status::confirmedExit, "exit confirmed at the menu, or this text written"},
     {exit_status::displayCheckEnded, "the end of the display check"},
-    {exit_status::errorReport, "the error report (\"Error 5\"), or this text could not be written"},
+    {exit_status::errorReport,
+     "the error report (\"Error 5\"), an internal error, or this text could not be written"},
     {exit_status::unusableTerminal, "no terminal, one smaller than 80x25, or TERM unset or dumb"},
     {exit_status::wrongArgument, "an argument other than --help or --version"},
     {exit_status::hangUp, "the terminal hung up"},

@@ -93,7 +93,7 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
         "Ctrl+C",
         "Sheets go to: printout.txt (in the directory the program runs in)",
         "Exit status:",
-        "    0  exit confirmed at the menu\n",
+        "    0  exit confirmed at the menu, or this text written\n",
         "    1  the error report",
         "    1  the end of the display check\n",
         "    2  no terminal, one smaller than 80x25, or TERM unset or dumb\n",
