@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/program_end.h"
+#include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 
 namespace parchmentwardenry {
@@ -235,7 +236,7 @@ TEST_F(ConsoleTest, TheBreakKeyEndsTheProgramAtTheNextText) {
     console.writeText("never shown");
     FAIL() << "the break key was ignored";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, exit_status::breakKey);
+    EXPECT_EQ(end.status, testing::status::breakKey);
   }
   EXPECT_EQ(rowText(screen(), 2, 2, 6), "     ");
 }
@@ -254,7 +255,7 @@ TEST_F(ConsoleTest, TheErrorReportStandsOnANewLineAndEndsTheProgram) {
   try {
     console.reportError(ConsoleFault("setColor 40 on 0"));
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, exit_status::errorReport);
+    EXPECT_EQ(end.status, testing::status::errorReport);
   }
   EXPECT_EQ(rowText(screen(), 2, 1, 7), "Error 5");
   EXPECT_NE(rowText(screen(), 2).find("setColor 40"), std::string::npos);

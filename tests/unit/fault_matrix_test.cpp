@@ -25,6 +25,7 @@
 #include "shell/printer_recovery_screen.h"
 #include "shell/sheet_kind.h"
 #include "tests/support/clean_print.h"
+#include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/program_fixture.h"
@@ -410,7 +411,7 @@ class SheetMatrix {
                       [&] { return what("jobs ended: " + std::to_string(outcome.jobsEnded)); });
       findings.expect(outcome.backAtMenu, [&] { return what("not back at the menu"); });
     } else {
-      findings.expect(outcome.endStatus == exit_status::breakKey,
+      findings.expect(outcome.endStatus == testing::status::breakKey,
                       [&] { return what("the break key did not end the sheet chosen again"); });
     }
   }

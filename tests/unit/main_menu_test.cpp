@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/exit_statuses.h"
 #include "tests/support/program_fixture.h"
 
 namespace parchmentwardenry {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         Dispatch{"s", "One Spell Book"}));
 
 TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
-  EXPECT_EQ(run({"x", "y"}), exit_status::confirmedExit);
+  EXPECT_EQ(run({"x", "y"}), testing::status::confirmedExit);
   const Screen& question = atAnswer(1);
   EXPECT_TRUE(testing::exitQuestionScreen().shownBy(question));
   EXPECT_EQ(question.cursor, (CursorPosition{12, 27}));
@@ -71,7 +72,7 @@ class ExitAnswerTest : public ProgramFixture,
 TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
   const int status = run({"x", GetParam().typed});
   if (GetParam().ends) {
-    EXPECT_EQ(status, exit_status::confirmedExit);
+    EXPECT_EQ(status, testing::status::confirmedExit);
   } else {
     EXPECT_EQ(status, testing::MemoryTerminal::noMoreKeys);
     EXPECT_EQ(screenDifference(atAnswer(2), atAnswer(0)), "");
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::e
 
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
   terminal.refuseAtShow = 2;  // the first clear of the screen
-  EXPECT_EQ(run({}), exit_status::errorReport);
+  EXPECT_EQ(run({}), testing::status::errorReport);
   EXPECT_EQ(rowText(finalScreen(), finalScreen().cursor.row - 1, 1, 7), "Error 5");
 }
 

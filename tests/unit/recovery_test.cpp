@@ -2,6 +2,7 @@
 
 #include "shell/display_check.h"
 #include "shell/printer_recovery_screen.h"
+#include "tests/support/exit_statuses.h"
 #include "tests/support/program_fixture.h"
 
 namespace parchmentwardenry {
@@ -76,7 +77,7 @@ TEST_F(RecoveryTest, ALongDataLineStillFitsItsRow) {
 
 TEST_F(RecoveryTest, AnyOtherAnswerRunsTheDisplayCheckBelowTheScreen) {
   faultAt(0, 0x08);
-  EXPECT_EQ(run({"a", "n", "n", "n"}), exit_status::displayCheckEnded);
+  EXPECT_EQ(run({"a", "n", "n", "n"}), testing::status::displayCheckEnded);
   testing::ExpectedScreen check = testing::recoveryScreen(contact);
   check.put(20, 12, "n", testing::color::white);
   putDisplayCheck(check, 21);
@@ -110,7 +111,7 @@ class DisplayCheckFromMenuTest : public ProgramFixture {
 
 TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
   terminal.refuseAtShow = firstFrameShow;
-  EXPECT_EQ(run({"n"}), exit_status::displayCheckEnded);
+  EXPECT_EQ(run({"n"}), testing::status::displayCheckEnded);
   testing::ExpectedScreen check;
   putDisplayCheck(check, 1);
   EXPECT_TRUE(check.shownBy(atAnswer(0)));
@@ -122,7 +123,7 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
 
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
   terminal.refuseAtShow = firstFrameShow;
-  EXPECT_EQ(run({"y", "Y", "Y "}), exit_status::displayCheckEnded);
+  EXPECT_EQ(run({"y", "Y", "Y "}), testing::status::displayCheckEnded);
   testing::ExpectedScreen third;
   for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}}) {
     putDisplayCheck(third, row);
@@ -144,7 +145,7 @@ TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
 TEST_F(DisplayCheckFromMenuTest, ADisplayWithoutGraphicsModeEndsWithTheErrorReport) {
   terminal.refuseAtShow = firstFrameShow;
   terminal.graphicsMode = false;
-  EXPECT_EQ(run({}), exit_status::errorReport);
+  EXPECT_EQ(run({}), testing::status::errorReport);
   // The top border was written when the display refused it; the message follows where it stopped.
   EXPECT_EQ(rowText(finalScreen(), 2, 1, 45), "Now adjusting the Screen to show color.......");
   EXPECT_EQ(rowText(finalScreen(), 3, 1, 7), "Error 5");
