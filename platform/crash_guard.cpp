@@ -13,7 +13,7 @@ namespace parchmentwardenry::crash_guard {
 namespace {
 
 // The faults, and every other signal whose default action ends the program and that the program
-// does not handle itself.
+// does not handle itself; the real-time signals besides, whose range is known only at run time.
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP,
                                 SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
                                 SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
@@ -59,6 +59,12 @@ void onFatalSignal(int number) {
   raise(number);
 }
 
+template <typename Action>
+void forEachFatalSignal(Action action) {
+  for (const int number : fatalSignals) action(number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) action(number);
+}
+
 }  // namespace
 
 void install(const GiveBack& giveBack) {
@@ -78,14 +84,14 @@ void install(const GiveBack& giveBack) {
   action.sa_handler = onFatalSignal;
   sigemptyset(&action.sa_mask);
   // One fatal signal at a time gives the terminal back.
-  for (const int number : fatalSignals) sigaddset(&action.sa_mask, number);
+  forEachFatalSignal([&](int number) { sigaddset(&action.sa_mask, number); });
   action.sa_flags = SA_ONSTACK;
-  for (const int number : fatalSignals) {
+  forEachFatalSignal([&](int number) {
     // One the program was started with ignored stays ignored: it ends nothing.
     struct sigaction found {};
-    if (sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    if (sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
     sigaction(number, &action, nullptr);
-  }
+  });
 }
 
 void arm() {

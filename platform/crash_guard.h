@@ -17,10 +17,10 @@ struct GiveBack {
 };
 
 // Handles SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, and the other signals that end a program
-// by default and that the program does not handle (SIGUSR1, SIGALRM, SIGXCPU and the like), on a
-// stack of their own, so that a stack overflow is handled too: while armed the handler gives the
-// terminal back, then the signal's default action is put back and the signal raised again, so
-// that the program still dies of it.
+// by default and that the program does not handle (SIGUSR1, SIGALRM, SIGXCPU, the real-time
+// signals and the like), on a stack of their own, so that a stack overflow is handled too: while
+// armed the handler gives the terminal back, then the signal's default action is put back and the
+// signal raised again, so that the program still dies of it.
 // `giveBack` is copied, its bytes too (at most 64 of them).
 void install(const GiveBack& giveBack);
 // Whether the terminal is the program's to give back.

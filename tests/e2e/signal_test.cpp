@@ -319,8 +319,14 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SuspendTest, ::testing::Bool(),
 
 using FatalCase = std::tuple<State, int>;
 
+// The signal's name without "SIG"; the real-time signals have none of their own.
+std::string abbreviationOf(int number) {
+  if (number >= SIGRTMIN) return "RTMIN" + std::to_string(number - SIGRTMIN);
+  return sigabbrev_np(number);
+}
+
 void PrintTo(const FatalCase& c, std::ostream* out) {
-  *out << nameOf(std::get<0>(c)) << " SIG" << sigabbrev_np(std::get<1>(c));
+  *out << nameOf(std::get<0>(c)) << " SIG" << abbreviationOf(std::get<1>(c));
 }
 
 class FatalSignalTest : public WaitingProgramTest,
@@ -350,15 +356,15 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
-                         ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu,
-                                                              State::Printing),
-                                            ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                                                              SIGABRT, SIGUSR1, SIGALRM, SIGXCPU)),
-                         [](const ::testing::TestParamInfo<FatalCase>& param) {
-                           return std::string(nameOf(std::get<0>(param.param))) +
-                                  sigabbrev_np(std::get<1>(param.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FatalSignalTest,
+    ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu, State::Printing),
+                       ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGALRM,
+                                         SIGXCPU, SIGRTMIN + 2)),
+    [](const ::testing::TestParamInfo<FatalCase>& param) {
+      return std::string(nameOf(std::get<0>(param.param))) +
+             abbreviationOf(std::get<1>(param.param));
+    });
 
 // --- Where the cursor ends ---
 
