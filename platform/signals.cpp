@@ -64,11 +64,17 @@ void Handlers::install() {
       setAction(number, note);
     }
   }
+  // A parent may have left them blocked; the waits take them only as they arrive.
+  const sigset_t set = handledSet();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   installed_ = true;
 }
 
 void Handlers::uninstall() {
-  for (std::size_t i = 0; i < std::size(actedOn); ++i) sigaction(actedOn[i], &found_[i], nullptr);
+  for (std::size_t i = 0; i < std::size(actedOn); ++i) {
+    // lp may end while the program is suspended: ignored meanwhile, its status would be lost.
+    if (actedOn[i] != SIGCHLD) sigaction(actedOn[i], &found_[i], nullptr);
+  }
   installed_ = false;
 }
 

@@ -27,9 +27,12 @@ class Handlers {
   // Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
   // file that cannot grow comes back as an error. The interrupt, quit and hang-up signals stay
   // ignored when the program was started with them ignored. SIGCHLD gets its default action even
-  // when found ignored: ignored, it would let the system reap lp before its status is read.
+  // when found ignored: ignored, it would let the system reap lp before its status is read. The
+  // handled signals are unblocked.
   void install();
-  // Puts back the actions found when the handlers were installed.
+  // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which keeps
+  // its default for as long as the program runs. The signal mask stays as it is: a suspend key
+  // blocked again could not stop the program.
   void uninstall();
 
  private:

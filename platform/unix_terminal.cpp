@@ -119,17 +119,19 @@ UnixTerminal::UnixTerminal(const Found& found) : original_(found.settings) {
   crash_guard::install({input, original_, output, found.statusFlags, crashBytes});
   setup_.add({crash_guard::arm, crash_guard::disarm});
   setup_.add({[this] { handlers_.install(); }, [this] { handlers_.uninstall(); }});
-  // Output never blocks, so that a terminal that stops reading cannot hold off a signal.
-  const int statusFlags = found.statusFlags;
-  setup_.add({[statusFlags] { fcntl(output, F_SETFL, statusFlags | O_NONBLOCK); },
-              [statusFlags] { fcntl(output, F_SETFL, statusFlags); }});
+  // Before the file is made non-blocking: in the background the settings' change stops the
+  // program until it is in the foreground, and the file it shares with the shell is then as found.
   setup_.add({[this] {
                 const termios raw = keyByKey(original_);
                 tcsetattr(input, TCSANOW, &raw);
               },
-              [this] {
+              [this] { tcsetattr(input, TCSANOW, &original_); }});
+  // Output never blocks, so that a terminal that stops reading cannot hold off a signal.
+  const int statusFlags = found.statusFlags;
+  setup_.add({[statusFlags] { fcntl(output, F_SETFL, statusFlags | O_NONBLOCK); },
+              [this, statusFlags] {
                 writePending();
-                tcsetattr(input, TCSANOW, &original_);
+                fcntl(output, F_SETFL, statusFlags);
               }});
   setup_.add({[this] { pending_ += autowrapOff; }, [this] { pending_ += autowrapOn; }});
   // Nothing to make: the renderer sets the attributes and the cursor's visibility as each screen

@@ -86,6 +86,11 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
 
 [[noreturn]] void execProgram(const SessionOptions& options,
                               const std::vector<std::string>& environment) {
+  for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int number : options.blockedSignals) sigaddset(&blocked, number);
+  ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
   std::vector<const char*> argv;
   for (const std::string& word : options.wrapper) argv.push_back(word.c_str());
   argv.push_back(options.program.c_str());
@@ -107,12 +112,13 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
   if (job == 0) {
     ::close(report);
     ::setpgid(0, 0);
-    // A process group outside the foreground may take the terminal only with SIGTTOU ignored.
-    ::signal(SIGTTOU, SIG_IGN);
-    ::tcsetpgrp(terminal, ::getpid());
-    ::signal(SIGTTOU, SIG_DFL);
+    if (!options.background) {
+      // A process group outside the foreground may take the terminal only with SIGTTOU ignored.
+      ::signal(SIGTTOU, SIG_IGN);
+      ::tcsetpgrp(terminal, ::getpid());
+      ::signal(SIGTTOU, SIG_DFL);
+    }
     ::close(terminal);
-    for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
     execProgram(options, environment);
   }
   if (job > 0) ::setpgid(job, job);  // fails harmlessly once the program runs
@@ -156,7 +162,6 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
   ::setrlimit(RLIMIT_CORE, &noCore);
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   if (options.jobControl) runJob(options, environment, terminal, report);
-  for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
   execProgram(options, environment);
 }
 
@@ -231,6 +236,10 @@ void PtySession::type(std::string_view keys) {
     if (written <= 0) throw std::runtime_error(std::string("write: ") + std::strerror(errno));
     keys.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void PtySession::typeSuspendKey() {
+  type(std::string(1, static_cast<char>(settingsAtStart_.c_cc[VSUSP])));
 }
 
 bool PtySession::waitUntil(const std::function<bool()>& condition,
@@ -363,6 +372,10 @@ CursorPosition PtySession::cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return {position.row + 1, position.col + 1};
+}
+
+int PtySession::statusFlagsNow() const {
+  return ::fcntl(shared_, F_GETFL);
 }
 
 termios PtySession::settingsNow() const {

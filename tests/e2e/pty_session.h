@@ -54,10 +54,15 @@ struct SessionOptions {
   // login shell, so that the suspend key really stops it. Without this the program leads the
   // session itself and its process group is orphaned: the system discards the stop.
   bool jobControl = false;
+  // Under job control, the job starts in the background, as `&` starts it: the shell keeps the
+  // terminal's foreground.
+  bool background = false;
   // The program's TERM; nothing to start it without one.
   std::optional<std::string> terminalType = "xterm-256color";
   // Signals the program is started with ignored, as nohup and a shell's background job do.
   std::vector<int> ignoredSignals;
+  // Signals the program is started with blocked, as a careless parent may leave them.
+  std::vector<int> blockedSignals;
   // Where the program's standard error goes; empty for the terminal.
   std::filesystem::path errorOutput;
   // Variables set in the program's environment over the tests' own.
@@ -75,6 +80,8 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void type(std::string_view keys);
+  // Types the suspend key, as the terminal's settings at the start name it.
+  void typeSuspendKey();
   // Reads output until the condition holds or the time is up; returns whether it held.
   bool waitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = defaultWait);
@@ -114,6 +121,8 @@ class PtySession {
   // started and once waitExit has seen it end.
   int statusFlagsAtStart() const { return statusFlagsAtStart_; }
   std::optional<int> statusFlagsAtEnd() const { return statusFlagsAtEnd_; }
+  // The same while the program runs.
+  int statusFlagsNow() const;
   // Every row of the screen as UTF-8, for failure messages.
   std::string dump() const;
 

@@ -283,7 +283,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackWhileStoppedAndRepaintsOnContinue) {
   PtySession& s = start(options);
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   const std::size_t before = s.output().size();
-  s.type(std::string(1, static_cast<char>(s.settingsAtStart().c_cc[VSUSP])));
+  s.typeSuspendKey();
 
   // Either it stops, or it has left the screen and taken it over again.
   ASSERT_TRUE(s.waitUntil([&] {
@@ -439,7 +439,7 @@ TEST_F(InheritedSignalsTest, SignalsIgnoredAtStartStayIgnoredAndTheFoundActionsO
   EXPECT_TRUE(inheritedIgnoredStillIgnored(s.programPid()));
 
   // ...and then stopped by the suspend key, it puts back what it found at its start.
-  s.type(std::string(1, static_cast<char>(s.settingsAtStart().c_cc[VSUSP])));
+  s.typeSuspendKey();
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   EXPECT_TRUE(foundActionsInForce(s.programPid()));
   before = s.output().size();
@@ -451,6 +451,38 @@ TEST_F(InheritedSignalsTest, SignalsIgnoredAtStartStayIgnoredAndTheFoundActionsO
   for (const int number : inheritedIgnored) s.sendSignal(number);
   EXPECT_TRUE(keysEchoedAtMenu()) << "ended by an ignored signal";
   EXPECT_TRUE(exitsFromMenu());
+}
+
+// --- Started in the background, or with its signals blocked ---
+
+using StartedAsFoundTest = ProgramTest;
+
+// As `parchmentwardenry &` starts it: the program stops as it first sets the terminal up, and
+// while it waits for the foreground the terminal the shell reads from is as the shell left it.
+TEST_F(StartedAsFoundTest, InTheBackgroundItStopsBeforeChangingTheTerminal) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.background = true;
+  PtySession& s = start(options);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  EXPECT_EQ(s.statusFlagsNow(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.output(), "");
+}
+
+TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.blockedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+  PtySession& s = startAtMenu(options);
+  s.resize(20, 60);
+  EXPECT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
+  })) << "the window's change was not taken\n"
+      << s.dump();
+  s.sendSignal(SIGTERM);
+  EXPECT_TRUE(endsWith(143, promptly));
 }
 
 // --- A suspension while the printer makes no progress ---
@@ -467,7 +499,7 @@ TEST_P(StalledSuspendTest, TheTimeStoppedIsNotThePrintersDelay) {
   PtySession& s = session();
   const ExpectedScreen printing = ExpectedScreen::of(s);
   if (suspendKey) {
-    s.type(std::string(1, static_cast<char>(s.settingsAtStart().c_cc[VSUSP])));
+    s.typeSuspendKey();
   } else {
     s.sendSignal(SIGSTOP);
   }

@@ -141,6 +141,31 @@ TEST_F(SpoolerTest, TheBreakKeyWhileTheSheetPrintsLeavesNoJobQueued) {
   EXPECT_EQ(readFile(errors()), "");
 }
 
+// Started by a parent that ignores SIGCHLD, and suspended while lp waits for a stopped scheduler:
+// lp hands the sheet over and ends while the program is stopped, and has still printed.
+TEST_F(SpoolerTest, AnLpThatEndsWhileTheProgramIsSuspendedHasPrinted) {
+  SessionOptions options;
+  options.program = SPOOLER_PROGRAM_PATH;
+  options.jobControl = true;
+  options.ignoredSignals = {SIGCHLD};
+  options.errorOutput = errors();
+  options.environment = {{"CUPS_SERVER", scheduler().server()}};
+  PtySession& s = startAtMenu(options);
+  scheduler().stop();
+  ASSERT_TRUE(printSheet('d'));
+  const ExpectedScreen printing = roomSheetPrintingScreen();
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  s.typeSuspendKey();
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  scheduler().resume();
+  ASSERT_EQ(scheduler().waitForJobs(1, inTime).size(), 1u);
+  std::this_thread::sleep_for(settling);  // for lp to end after the hand-over
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, inTime)) << s.dump();
+  EXPECT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(errors()), "");
+}
+
 struct SpoolerFault {
   std::string name;
   // Brings the fault about before the sheet prints, and mends it after the recovery screen.
