@@ -27,7 +27,7 @@ build:
 	cmake --build $(BUILD) -j $(JOBS) --target parchmentwardenry
 
 run: build
-	./$(BUILD)/parchmentwardenry
+	$(abspath $(BUILD))/parchmentwardenry
 
 test:
 	./tools/install-deps test
@@ -55,10 +55,14 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
 
-# A Debian package of a Release build, checked by lintian. Debian keeps games in /usr/games.
+# A Debian package of a Release build with Debian's hardening flags, checked by lintian. Debian
+# keeps games in /usr/games.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	./tools/install-deps package
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DPARCHMENTWARDENRY_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
 	  -DCMAKE_INSTALL_BINDIR=games -DPARCHMENTWARDENRY_PRINTER='$(PACKAGE_PRINTER)' $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB

@@ -27,10 +27,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# What Debian adds to the installed files: the compressed manual page, the copyright file and the
-# compressed changelog.
+# What Debian adds to the installed files: the compressed manual page, the copyright file, the
+# compressed changelog and lintian's overrides; and what its strip takes off the program besides.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_layout.cmake)
 set(CPACK_PARCHMENTWARDENRY_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(CPACK_PARCHMENTWARDENRY_BIN_DIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_PARCHMENTWARDENRY_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_PARCHMENTWARDENRY_MAN_DIR ${CMAKE_INSTALL_MANDIR})
 include(CPack)

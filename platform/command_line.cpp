@@ -20,9 +20,10 @@ constexpr int answered = 0;
 constexpr std::string_view usage =
     "Usage: parchmentwardenry [--help | --version]\n"
     "\n"
-    "Prints blank record sheets for a fantasy role-playing game. Pick a sheet from the\n"
-    "menu and it goes to the printer as plain text lines; the menu comes back after it.\n"
-    "It runs in a terminal of at least 80 columns and 25 rows and uses its top-left 80x25.\n"
+    "Prints blank record sheets for a fantasy role-playing game. Pick a sheet from\n"
+    "the menu and it goes to the printer as plain text lines; the menu comes back\n"
+    "after it. It runs in a terminal of at least 80 columns and 25 rows and uses its\n"
+    "top-left 80x25.\n"
     "\n"
     "Menu letters, each followed by Enter:\n"
     "  A  player's assets sheet           M  monster information sheet\n"
@@ -31,9 +32,9 @@ constexpr std::string_view usage =
     "  X  exit, confirmed with Y\n"
     "\n"
     "Answers: only an exact Y or y is yes, and a comma ends an answer.\n"
-    "Keys: Backspace or Left Arrow erases the last character typed, Esc the whole answer.\n"
-    "Ctrl+C ends the program at the next text it writes to the screen or the printer;\n"
-    "Ctrl+Z suspends it.\n"
+    "Keys: Backspace or Left Arrow erases the last character typed, Esc the whole\n"
+    "answer. Ctrl+C ends the program at the next text it writes to the screen or\n"
+    "the printer; Ctrl+Z suspends it.\n"
     "\n";
 
 struct ExitStatus {
@@ -45,7 +46,8 @@ constexpr ExitStatus exitStatuses[] = {
     {exit_status::confirmedExit, "exit confirmed at the menu, or this text written"},
     {exit_status::displayCheckEnded, "the end of the display check"},
     {exit_status::errorReport,
-     "the error report (\"Error 5\"), an internal error, or this text could not be written"},
+     "the error report (\"Error 5\"), an internal error, or this text could\n"
+     "       not be written"},
     {exit_status::unusableTerminal, "no terminal, one smaller than 80x25, or TERM unset or dumb"},
     {exit_status::wrongArgument, "an argument other than --help or --version"},
     {exit_status::hangUp, "the terminal hung up"},

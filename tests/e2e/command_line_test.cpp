@@ -104,6 +104,13 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
   for (const char c : help) {
     EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << "byte " << int(c) << " in\n" << help;
   }
+  // Read in the 80-column terminal the program itself needs, no line wraps.
+  std::size_t lineStart = 0;
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       end = help.find('\n', end + 1)) {
+    EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
+    lineStart = end + 1;
+  }
 }
 
 TEST(CommandLineTest, HelpOfASpoolerBuildNamesItsQueue) {
