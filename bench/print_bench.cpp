@@ -24,6 +24,7 @@
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
 #include "tests/support/poll_waiter.h"
+#include "tests/support/temp_directory.h"
 
 using namespace parchmentwardenry;
 using bench::NeverPressed;
@@ -138,22 +139,16 @@ void benchJob(const fs::path& path, const Job& job) {
 }  // namespace
 
 int main() {
-  std::string name = (fs::temp_directory_path() / "print-bench-XXXXXX").string();
-  if (!::mkdtemp(name.data())) {
-    std::perror("print_bench");
-    return 1;
-  }
-  const fs::path path = fs::path(name) / "printout.txt";
-  std::printf("Median of %d jobs each, from a new file to its close (microseconds).\n", runs);
-  std::printf("%-22s %5s %6s %6s %9s %9s %6s %10s\n", "job", "lines", "bytes", "writes", "port",
-              "one write", "ratio", "line writes");
   try {
+    const testing::TempDirectory directory;
+    const fs::path path = directory.path() / "printout.txt";
+    std::printf("Median of %d jobs each, from a new file to its close (microseconds).\n", runs);
+    std::printf("%-22s %5s %6s %6s %9s %9s %6s %10s\n", "job", "lines", "bytes", "writes", "port",
+                "one write", "ratio", "line writes");
     for (const Job& job : jobs()) benchJob(path, job);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "print_bench: %s\n", failure.what());
-    fs::remove_all(name);
     return 1;
   }
-  fs::remove_all(name);
   std::puts("Goal: at most one write per line, within 2x the time of the one write.");
 }

@@ -237,7 +237,7 @@ void UnixTerminal::checkWindow() {
   if (size && !holdsTheScreen(*size)) {
     tooSmall_ = size;
     noticeShown_ = false;
-  } else if (tooSmall_) {
+  } else {
     tooSmall_.reset();
   }
   renderer_.invalidate();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
-#include "tests/e2e/temp_directory.h"
+#include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry::e2e {
 namespace {

@@ -10,9 +10,13 @@
 #include "tests/e2e/expected_screen.h"
 #include "tests/e2e/program_screens.h"
 #include "tests/e2e/pty_session.h"
-#include "tests/e2e/temp_directory.h"
+#include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry::e2e {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
 
 // The character sheet's answers that print its base lines only: a human, of no class with a
 // section of its own.

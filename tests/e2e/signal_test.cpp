@@ -37,6 +37,12 @@ bool signalPending(pid_t pid, int number) {
   return false;
 }
 
+// The signal's name without "SIG"; the real-time signals have none of their own.
+std::string abbreviationOf(int number) {
+  if (number >= SIGRTMIN) return "RTMIN" + std::to_string(number - SIGRTMIN);
+  return sigabbrev_np(number);
+}
+
 // The states where the program waits.
 enum class State { Menu, TypingAtMenu, ExitQuestion, Printing, RecoveryScreen };
 
@@ -174,13 +180,13 @@ using SignalCase = std::tuple<State, EndingSignal>;
 
 void PrintTo(const SignalCase& c, std::ostream* out) {
   const EndingSignal& signal = std::get<1>(c);
-  *out << nameOf(std::get<0>(c)) << " SIG" << sigabbrev_np(signal.number)
+  *out << nameOf(std::get<0>(c)) << " SIG" << abbreviationOf(signal.number)
        << (signal.key ? " by its key" : "");
 }
 
 std::string signalCaseName(const ::testing::TestParamInfo<SignalCase>& param) {
   const EndingSignal& signal = std::get<1>(param.param);
-  return std::string(nameOf(std::get<0>(param.param))) + sigabbrev_np(signal.number) +
+  return std::string(nameOf(std::get<0>(param.param))) + abbreviationOf(signal.number) +
          (signal.key ? "Key" : "");
 }
 
@@ -319,12 +325,6 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SuspendTest, ::testing::Bool(),
 
 using FatalCase = std::tuple<State, int>;
 
-// The signal's name without "SIG"; the real-time signals have none of their own.
-std::string abbreviationOf(int number) {
-  if (number >= SIGRTMIN) return "RTMIN" + std::to_string(number - SIGRTMIN);
-  return sigabbrev_np(number);
-}
-
 void PrintTo(const FatalCase& c, std::ostream* out) {
   *out << nameOf(std::get<0>(c)) << " SIG" << abbreviationOf(std::get<1>(c));
 }
@@ -398,11 +398,11 @@ constexpr int actedOnByDefault[] = {SIGTERM, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE
   const sigset_t caught = signalsOf(pid, "SigCgt");
   for (const int number : inheritedIgnored) {
     if (!has(ignored, number) || has(caught, number))
-      return ::testing::AssertionFailure() << "SIG" << sigabbrev_np(number) << " not ignored";
+      return ::testing::AssertionFailure() << "SIG" << abbreviationOf(number) << " not ignored";
   }
   for (const int number : actedOnByDefault) {
     if (has(ignored, number) || has(caught, number))
-      return ::testing::AssertionFailure() << "SIG" << sigabbrev_np(number) << " not by default";
+      return ::testing::AssertionFailure() << "SIG" << abbreviationOf(number) << " not by default";
   }
   return ::testing::AssertionSuccess();
 }
@@ -411,7 +411,7 @@ constexpr int actedOnByDefault[] = {SIGTERM, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE
   const sigset_t ignored = signalsOf(pid, "SigIgn");
   for (const int number : inheritedIgnored) {
     if (!has(ignored, number))
-      return ::testing::AssertionFailure() << "SIG" << sigabbrev_np(number) << " not ignored";
+      return ::testing::AssertionFailure() << "SIG" << abbreviationOf(number) << " not ignored";
   }
   if (!has(signalsOf(pid, "SigCgt"), SIGTERM))
     return ::testing::AssertionFailure() << "SIGTERM not handled";

@@ -57,15 +57,17 @@ class SpoolerTest : public ProgramTest {
 
   // `path`: the PATH the program gets, where lp is to be looked for; empty for the tests' own.
   // `ignored`: signals the program is started with ignored.
-  PtySession& startSpooler(const std::string& program = SPOOLER_PROGRAM_PATH,
-                           const std::string& path = {}, std::vector<int> ignored = {}) {
+  SessionOptions spoolerOptions(const std::string& path = {}, std::vector<int> ignored = {}) {
     SessionOptions options;
-    options.program = program;
+    options.program = SPOOLER_PROGRAM_PATH;
     options.ignoredSignals = std::move(ignored);
     options.errorOutput = errors();
     options.environment = {{"CUPS_SERVER", scheduler().server()}};
     if (!path.empty()) options.environment.emplace_back("PATH", path);
-    return startAtMenu(options);
+    return options;
+  }
+  PtySession& startSpooler(const std::string& path = {}, std::vector<int> ignored = {}) {
+    return startAtMenu(spoolerOptions(path, std::move(ignored)));
   }
 
   // Nothing reached the queue, not even later.
@@ -144,12 +146,8 @@ TEST_F(SpoolerTest, TheBreakKeyWhileTheSheetPrintsLeavesNoJobQueued) {
 // Started by a parent that ignores SIGCHLD, and suspended while lp waits for a stopped scheduler:
 // lp hands the sheet over and ends while the program is stopped, and has still printed.
 TEST_F(SpoolerTest, AnLpThatEndsWhileTheProgramIsSuspendedHasPrinted) {
-  SessionOptions options;
-  options.program = SPOOLER_PROGRAM_PATH;
+  SessionOptions options = spoolerOptions({}, {SIGCHLD});
   options.jobControl = true;
-  options.ignoredSignals = {SIGCHLD};
-  options.errorOutput = errors();
-  options.environment = {{"CUPS_SERVER", scheduler().server()}};
   PtySession& s = startAtMenu(options);
   scheduler().stop();
   ASSERT_TRUE(printSheet('d'));
@@ -207,8 +205,7 @@ class SpoolerFaultTest : public SpoolerTest, public ::testing::WithParamInterfac
 TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
   const SpoolerFault& fault = GetParam();
   fs::create_directory(emptyBin());
-  PtySession& s = startSpooler(SPOOLER_PROGRAM_PATH, fault.withoutLp ? emptyBin().string() : "",
-                               fault.ignoredAtStart);
+  PtySession& s = startSpooler(fault.withoutLp ? emptyBin().string() : "", fault.ignoredAtStart);
   fault.make(scheduler(), emptyBin());
   ASSERT_TRUE(printSheet('s'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));
@@ -236,9 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, SpoolerFaultTest, ::testing::ValuesIn(spoolerFa
 // With its standard error on the terminal, the program tells the causes after it has given the
 // terminal back: each distinct one once, below the last screen.
 TEST_F(SpoolerTest, TheCausesFollowTheTerminalsGiveBackOnceEach) {
-  SessionOptions options;
-  options.program = SPOOLER_PROGRAM_PATH;
-  options.environment = {{"CUPS_SERVER", scheduler().server()}};
+  SessionOptions options = spoolerOptions();
+  options.errorOutput.clear();
   PtySession& s = startAtMenu(options);
   scheduler().reject();
   for (std::size_t fault = 0; fault < 2; ++fault) {

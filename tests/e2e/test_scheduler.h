@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/temp_directory.h"
+#include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry::e2e {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
 
 // A print scheduler of the tests' own: Debian's cupsd in a temporary directory, listening only
 // on a socket there, with one raw queue whose backend keeps each job it receives in a file of

@@ -24,6 +24,7 @@
 #include "console/program_end.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/test_waiters.h"
 
 namespace parchmentwardenry {
@@ -32,15 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::InterruptedWaiter;
+using testing::readFile;
 using testing::RecordingWaiter;
 using testing::ResumingWaiter;
 
 constexpr std::chrono::milliseconds shortTimeout = 300ms;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -91,14 +88,8 @@ class PrinterDestinationTest : public ::testing::Test {
     std::signal(SIGXFSZ, savedFileSize_);
   }
 
-  PrinterDestinationTest() {
-    std::string name = (fs::temp_directory_path() / "printer-destination-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
-    dir_ = name;
-  }
   ~PrinterDestinationTest() override {
     for (int fd : readers_) ::close(fd);
-    fs::remove_all(dir_);
   }
 
   fs::path fifo() {
@@ -113,7 +104,8 @@ class PrinterDestinationTest : public ::testing::Test {
     return fd;
   }
 
-  fs::path dir_;
+  testing::TempDirectory temp_;
+  const fs::path dir_ = temp_.path();
   PollWaiter waiter_;
   FaultCauses causes_;
   std::vector<int> readers_;

@@ -23,6 +23,7 @@
 #include "platform/destination_choice.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/test_waiters.h"
 
 namespace parchmentwardenry {
@@ -31,16 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::InterruptedWaiter;
+using testing::readFile;
 using testing::ResumingWaiter;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds patient = 5s;
 constexpr std::chrono::milliseconds shortTimeout = 300ms;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string sheetBytes() {
   std::string bytes;
@@ -70,9 +67,6 @@ bool hasChildren() {
 class SpoolerDestinationTest : public ::testing::Test {
  protected:
   SpoolerDestinationTest() {
-    std::string name = (fs::temp_directory_path() / "spooler-destination-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
-    dir_ = name;
     fs::create_directory(dir_ / "bin");
     if (const char* path = std::getenv("PATH")) savedPath_ = path;
     usePath((dir_ / "bin").string() + ":/usr/bin:/bin");
@@ -84,7 +78,6 @@ class SpoolerDestinationTest : public ::testing::Test {
     std::signal(SIGPIPE, savedPipe_);
     if (savedPath_) usePath(*savedPath_);
     ::unsetenv("DIR");
-    fs::remove_all(dir_);
   }
 
   static void usePath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
@@ -104,7 +97,8 @@ class SpoolerDestinationTest : public ::testing::Test {
     return status;
   }
 
-  fs::path dir_;
+  testing::TempDirectory temp_;
+  const fs::path dir_ = temp_.path();
   PollWaiter waiter_;
   FaultCauses causes_;
 
