@@ -29,6 +29,8 @@ class Console {
   void writeText(std::string_view text);
   void endLine();
   std::string readAnswer();
+  // Throws away the keys typed ahead of the next answer.
+  void discardTypeAhead() { terminal_.discardTypeAhead(); }
   void setTextMode();
   void setGraphicsMode();
 

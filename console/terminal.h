@@ -16,6 +16,8 @@ class Terminal : public BreakKey {
   virtual void show(const Screen& screen) = 0;
   // Waits for the next key; what the display holds back goes out first.
   virtual Key readKey() = 0;
+  // Throws away the keys typed and not read yet, those the keyboard still holds included.
+  virtual void discardTypeAhead() = 0;
   // Queues one 800 Hz tone of a quarter second; queued tones play in turn while the program goes
   // on.
   virtual void soundTone() = 0;

@@ -20,6 +20,8 @@ class FuzzTerminal : public Terminal {
 
   void show(const Screen& screen) override;
   Key readKey() override;
+  // The fuzz input's keys are typed as each is read, never ahead: there is nothing to discard.
+  void discardTypeAhead() override {}
   void soundTone() override { ++tones_; }
   bool hasGraphicsMode() const override { return graphicsMode_; }
   bool pressed() override { return std::exchange(breakDown_, false); }

@@ -167,6 +167,11 @@ Key UnixTerminal::readKey() {
   }
 }
 
+void UnixTerminal::discardTypeAhead() {
+  tcflush(input, TCIFLUSH);
+  decoder_ = KeyDecoder{};
+}
+
 void UnixTerminal::soundTone() {
   tones_.add(Clock::now());
 }

@@ -48,6 +48,7 @@ class UnixTerminal : public Terminal, public Waiter {
   // Keeps a copy: what was last shown stays on view however long the console lives.
   void show(const Screen& screen) override { screen_ = screen; }
   Key readKey() override;
+  void discardTypeAhead() override;
   void soundTone() override;
   bool hasGraphicsMode() const override { return true; }
   bool pressed() override;

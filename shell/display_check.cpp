@@ -28,6 +28,8 @@ constexpr auto chargeText = codePage437(
 }  // namespace
 
 void DisplayCheck::run() {
+  // Its answers end the program: no key typed before the check begins may give them.
+  console_.discardTypeAhead();
   asRecovery(console_, [this] {
     console_.writeText(adjustingText);
     console_.endLine();
@@ -38,6 +40,7 @@ void DisplayCheck::run() {
 }
 
 void DisplayCheck::runFromTest() {
+  console_.discardTypeAhead();
   asRecovery(console_, [this] { test(); });
   throw ProgramEnd{exit_status::displayCheckEnded};
 }

@@ -25,6 +25,8 @@ constexpr std::string_view tryAgainText = "Try again";
 }  // namespace
 
 void PrinterRecoveryScreen::show() {
+  // The fault was not expected: no key typed before this screen shows may answer it.
+  console_.discardTypeAhead();
   bool tryAgain = false;
   asRecovery(console_, [&] {
     console_.clearScreen();

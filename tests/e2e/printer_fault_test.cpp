@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tests/e2e/program_test.h"
@@ -128,6 +129,62 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
   EXPECT_EQ(received, sheet.substr(0, received.size()));
   EXPECT_TRUE(exitsFromMenu());
 }
+
+// --- Keys typed before the fault: the recovery screen waits for its own answer ---
+
+struct TypeAheadCase {
+  const char* name;
+  std::string atAbortQuestion;  // typed at once as the answer
+  int entersWhilePrinting;      // then pressed one by one while the printer is stuck
+};
+
+void PrintTo(const TypeAheadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TypeAheadTest : public ProgramTest, public ::testing::WithParamInterface<TypeAheadCase> {
+ protected:
+  ~TypeAheadTest() override {
+    if (reader_ >= 0) ::close(reader_);
+  }
+  int reader_ = -1;
+};
+
+TEST_P(TypeAheadTest, EntersTypedBeforeTheFaultDoNotAnswerTheRecoveryScreen) {
+  const TypeAheadCase& keys = GetParam();
+  ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
+  reader_ = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader_, 0);
+  ASSERT_GE(::fcntl(reader_, F_SETPIPE_SZ, 4096), 0);
+  PtySession& s = startAtMenu(SHORT_TIMEOUT_PROGRAM_PATH);
+  const SheetJob& job = sheetJob('d');
+  s.type("d\r");
+  ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
+  s.type(keys.atAbortQuestion);
+  const ExpectedScreen printing = roomSheetPrintingScreen();
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  // Well within the printer's second of grace.
+  for (int enter = 0; enter < keys.entersWhilePrinting; ++enter) {
+    s.waitUntil([] { return false; }, 40ms);
+    s.type("\r");
+  }
+
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  ASSERT_TRUE(waitForBells(4));
+  EXPECT_FALSE(s.waitUntil([&] { return !recoveryScreen().shownBy(s); }, 300ms))
+      << "answered by a key typed before it showed\n"
+      << s.dump();
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypeAheadTest,
+                         ::testing::Values(TypeAheadCase{"EnterHeldDown", "n\r\r\r\r\r\r", 6},
+                                           TypeAheadCase{"OneEnterWhilePrinting", "n\r", 1}),
+                         [](const ::testing::TestParamInfo<TypeAheadCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
   Contact contact;

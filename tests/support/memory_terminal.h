@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -41,6 +43,13 @@ class MemoryTerminal : public Terminal {
     if (onKey) onKey(key);
     return key;
   }
+  void discardTypeAhead() override {
+    if (shown) screensAtDiscard.push_back(*shown);
+    if (typedAhead.empty()) return;
+    const std::size_t discarded = std::min(typedAhead.front(), keys.size());
+    typedAhead.pop_front();
+    keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(discarded));
+  }
   void soundTone() override { ++tones; }
   bool hasGraphicsMode() const override { return graphicsMode; }
   bool pressed() override { return std::exchange(breakDown, false); }
@@ -49,6 +58,10 @@ class MemoryTerminal : public Terminal {
   static constexpr int noMoreKeys = 99;
 
   std::deque<Key> keys;
+  // For each discard in turn, how many of the keys at the front of the queue it throws away:
+  // those typed before the screen that discards began.
+  std::deque<std::size_t> typedAhead;
+  std::vector<Screen> screensAtDiscard;  // the screen as each discard came
   std::function<void(const Key&)> onKey;
   const Screen* shown = nullptr;
   std::vector<Screen> screensAtRead;  // the screen as each key was awaited

@@ -102,6 +102,36 @@ TEST_F(RecoveryTest, AConsoleFaultWhileAJobRunsGoesToTheRecoveryScreen) {
   EXPECT_EQ(printer.received, "");
 }
 
+// Keys typed before a fault screen began (Enter held down at the abort question, or pressed
+// while the sheet printed) never answer it; keys typed once it is drawn do.
+TEST_F(RecoveryTest, KeysTypedBeforeTheFaultAreDiscardedOnceBeforeTheScreenIsDrawn) {
+  faultAt(0, 0x20);
+  terminal.typedAhead = {2};  // the two empty answers
+  EXPECT_EQ(run({"a", "n", "", "", "y"}), testing::MemoryTerminal::noMoreKeys);
+  expectRecoveryScreen(atAnswer(2), testing::testContact);
+  EXPECT_EQ(rowText(atAnswer(3), 11, 1, 30), "Enter Letter of your choice ? ");
+  ASSERT_EQ(terminal.screensAtDiscard.size(), 1u);
+  EXPECT_EQ(rowText(terminal.screensAtDiscard[0], 1, 1, 16), "One Assets sheet");
+  EXPECT_EQ(rowText(terminal.screensAtDiscard[0], 6, 1, 2), "  ");
+}
+
+TEST_F(RecoveryTest, TheDisplayCheckDiscardsWhatWasTypedAfterTheRecoveryScreensAnswer) {
+  faultAt(0, 0x20);
+  terminal.typedAhead = {0, 2};  // nothing before the recovery screen, then "n" before the check
+  EXPECT_EQ(run({"a", "n", "n", "n", "y", "n"}), testing::status::displayCheckEnded);
+  EXPECT_TRUE(terminal.keys.empty()) << "the check was answered by the key typed ahead of it";
+  ASSERT_EQ(terminal.screensAtDiscard.size(), 2u);
+  EXPECT_EQ(rowText(terminal.screensAtDiscard[1], 20, 1, 12), "Try again? n");
+  EXPECT_EQ(rowText(terminal.screensAtDiscard[1], 21, 1, 3), "   ");
+}
+
+TEST_F(RecoveryTest, TheMenuTheJobsQuestionsAndTheSheetKeepTypeAhead) {
+  terminal.typedAhead = {100};
+  run({"c", "n", "y", "n", "n", "n", "x", "n"});
+  EXPECT_TRUE(terminal.screensAtDiscard.empty());
+  EXPECT_EQ(printer.jobsEnded, 1);
+}
+
 class DisplayCheckFromMenuTest : public ProgramFixture {
  protected:
   const testing::Contact contact = testing::shownContact(testing::testContact);
@@ -123,13 +153,16 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
 
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
   terminal.refuseAtShow = firstFrameShow;
-  EXPECT_EQ(run({"y", "Y", "Y "}), testing::status::displayCheckEnded);
+  terminal.typedAhead = {2};  // an "n" typed at the menu before the frame failed
+  EXPECT_EQ(run({"n", "y", "Y", "Y "}), testing::status::displayCheckEnded);
   testing::ExpectedScreen third;
   for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}}) {
     putDisplayCheck(third, row);
     third.put(row + 3, 3, answer, testing::color::white);
   }
   EXPECT_TRUE(third.shownBy(atAnswer(2)));
+  // One discard as the check began: none between its questions.
+  EXPECT_EQ(terminal.screensAtDiscard.size(), 1u);
   // The notice starts on row 13 and has scrolled up one row by its end.
   testing::ExpectedScreen end;
   for (const auto& [row, answer] : {std::pair{4, "Y"}, std::pair{8, "Y"}}) {
