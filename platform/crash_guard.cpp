@@ -8,15 +8,12 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/signals.h"
+
 namespace parchmentwardenry::crash_guard {
 
 namespace {
 
-// The faults, and every other signal whose default action ends the program and that the program
-// does not handle itself; the real-time signals besides, whose range is known only at run time.
-constexpr int fatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP,
-                                SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
-                                SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
 constexpr std::size_t bytesKept = 64;
 // Enough for the handler and the calls it makes, on a stack that has overflowed.
 constexpr std::size_t ownStackSize = 64 * 1024;
@@ -59,10 +56,12 @@ void onFatalSignal(int number) {
   raise(number);
 }
 
+// The signals of the table that the crash guard takes, the real-time signals among them.
 template <typename Action>
 void forEachFatalSignal(Action action) {
-  for (const int number : fatalSignals) action(number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) action(number);
+  signals::forEachDisposition([&](const signals::Disposition& signal) {
+    if (signal.taken == signals::Taken::crashGuarded) action(signal);
+  });
 }
 
 }  // namespace
@@ -84,13 +83,14 @@ void install(const GiveBack& giveBack) {
   action.sa_handler = onFatalSignal;
   sigemptyset(&action.sa_mask);
   // One fatal signal at a time gives the terminal back.
-  forEachFatalSignal([&](int number) { sigaddset(&action.sa_mask, number); });
+  forEachFatalSignal(
+      [&](const signals::Disposition& signal) { sigaddset(&action.sa_mask, signal.number); });
   action.sa_flags = SA_ONSTACK;
-  forEachFatalSignal([&](int number) {
-    // One the program was started with ignored stays ignored: it ends nothing.
+  forEachFatalSignal([&](const signals::Disposition& signal) {
     struct sigaction found {};
-    if (sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
-    sigaction(number, &action, nullptr);
+    if (sigaction(signal.number, nullptr, &found) != 0) return;
+    if (signals::staysIgnored(signal, found.sa_handler == SIG_IGN)) return;
+    sigaction(signal.number, &action, nullptr);
   });
 }
 

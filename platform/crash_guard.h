@@ -16,11 +16,12 @@ struct GiveBack {
   std::string_view bytes;
 };
 
-// Handles SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, and the other signals that end a program
-// by default and that the program does not handle (SIGUSR1, SIGALRM, SIGXCPU, the real-time
-// signals and the like), on a stack of their own, so that a stack overflow is handled too: while
-// armed the handler gives the terminal back, then the signal's default action is put back and the
-// signal raised again, so that the program still dies of it.
+// Handles the signals that the table of signals gives the crash guard: SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL and SIGABRT, and the other signals that end a program by default and that the program
+// does not handle (SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and the like), but those found
+// ignored, which stay so. They are handled on a stack of their own, so that a stack overflow is
+// handled too: while armed the handler gives the terminal back, then the signal's default action
+// is put back and the signal raised again, so that the program still dies of it.
 // `giveBack` is copied, its bytes too (at most 64 of them).
 void install(const GiveBack& giveBack);
 // Whether the terminal is the program's to give back.

@@ -14,29 +14,24 @@ namespace {
 std::atomic<unsigned> arrived{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
-struct Handled {
-  int number;
-  Arrived bit;
-};
-constexpr Handled handled[] = {
-    {SIGINT, interrupt}, {SIGTERM, terminate}, {SIGHUP, hangup},   {SIGQUIT, quit},
-    {SIGTSTP, stop},     {SIGCONT, resume},    {SIGWINCH, resize},
-};
-
 void note(int number) {
-  for (const Handled& h : handled) {
-    if (h.number == number) arrived.fetch_or(h.bit);
+  for (const Disposition& signal : dispositions) {
+    if (signal.number == number) arrived.fetch_or(signal.bit);
   }
 }
 
 sigset_t handledSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const Handled& h : handled) sigaddset(&set, h.number);
+  for (const Disposition& signal : dispositions) {
+    if (signal.taken == Taken::noted) sigaddset(&set, signal.number);
+  }
   return set;
 }
 
-void setAction(int number, void (*handler)(int)) {
+using Handler = void (*)(int);
+
+void setAction(int number, Handler handler) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -44,25 +39,30 @@ void setAction(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
-bool keepsIgnored(int number) {
-  return number == SIGINT || number == SIGQUIT || number == SIGHUP;
+// The action the program gives a signal, as the table and the one rule say.
+Handler actionFor(const Disposition& signal, const struct sigaction& found) {
+  if (staysIgnored(signal, found.sa_handler == SIG_IGN)) return SIG_IGN;
+  switch (signal.taken) {
+    case Taken::noted:
+      return note;
+    case Taken::ignored:
+      return SIG_IGN;
+    case Taken::byDefault:
+    case Taken::crashGuarded:
+      break;
+  }
+  return SIG_DFL;
 }
 
 }  // namespace
 
 void Handlers::install() {
-  for (std::size_t i = 0; i < std::size(actedOn); ++i) {
-    const int number = actedOn[i];
+  for (std::size_t i = 0; i < std::size(dispositions); ++i) {
+    const Disposition& signal = dispositions[i];
+    if (signal.taken == Taken::crashGuarded) continue;
     // Made again after the program is continued: the actions found first stay the ones to restore.
-    if (!installed_) sigaction(number, nullptr, &found_[i]);
-    const bool ignored = found_[i].sa_handler == SIG_IGN;
-    if (number == SIGCHLD) {
-      setAction(number, SIG_DFL);
-    } else if (number == SIGPIPE || number == SIGXFSZ || (ignored && keepsIgnored(number))) {
-      setAction(number, SIG_IGN);
-    } else {
-      setAction(number, note);
-    }
+    if (!installed_) sigaction(signal.number, nullptr, &found_[i]);
+    setAction(signal.number, actionFor(signal, found_[i]));
   }
   // A parent may have left them blocked; the waits take them only as they arrive.
   const sigset_t set = handledSet();
@@ -71,9 +71,11 @@ void Handlers::install() {
 }
 
 void Handlers::uninstall() {
-  for (std::size_t i = 0; i < std::size(actedOn); ++i) {
+  for (std::size_t i = 0; i < std::size(dispositions); ++i) {
+    const Disposition& signal = dispositions[i];
     // lp may end while the program is suspended: ignored meanwhile, its status would be lost.
-    if (actedOn[i] != SIGCHLD) sigaction(actedOn[i], &found_[i], nullptr);
+    if (signal.taken == Taken::crashGuarded || signal.number == SIGCHLD) continue;
+    sigaction(signal.number, &found_[i], nullptr);
   }
   installed_ = false;
 }
@@ -83,8 +85,8 @@ unsigned take(unsigned which) {
 }
 
 int numberOf(unsigned endingBit) {
-  for (const Handled& h : handled) {
-    if (h.bit == endingBit) return h.number;
+  for (const Disposition& signal : dispositions) {
+    if (signal.taken == Taken::noted && signal.bit == endingBit) return signal.number;
   }
   return 0;
 }

@@ -21,14 +21,82 @@ enum Arrived : unsigned {
 };
 inline constexpr unsigned ending = terminate | hangup | quit;
 
+// What a signal does to a program that leaves it at its default action.
+enum class ByDefault { ends, stops, nothing };
+
+// How the program takes a signal over.
+enum class Taken {
+  noted,         // its handler notes the bit, and the program acts on it where it waits
+  ignored,       // what the signal stood for comes back as an error
+  byDefault,     // left to its default action
+  crashGuarded,  // the crash guard gives the terminal back, then the program dies of the signal
+};
+
+struct Disposition {
+  int number;
+  ByDefault byDefault;
+  Taken taken;
+  unsigned bit = 0;  // noted: its bit among what arrived
+};
+
+// Every signal the program takes over; the real-time signals besides, which the crash guard takes
+// and whose range is known only at run time.
+inline constexpr Disposition dispositions[] = {
+    {SIGINT, ByDefault::ends, Taken::noted, interrupt},
+    {SIGTERM, ByDefault::ends, Taken::noted, terminate},
+    {SIGHUP, ByDefault::ends, Taken::noted, hangup},
+    {SIGQUIT, ByDefault::ends, Taken::noted, quit},
+    {SIGTSTP, ByDefault::stops, Taken::noted, stop},
+    {SIGCONT, ByDefault::nothing, Taken::noted, resume},
+    {SIGWINCH, ByDefault::nothing, Taken::noted, resize},
+    // Started in the background, the program stops as it first sets the terminal up.
+    {SIGTTIN, ByDefault::stops, Taken::byDefault},
+    {SIGTTOU, ByDefault::stops, Taken::byDefault},
+    // A printer that goes away, a file that cannot grow.
+    {SIGPIPE, ByDefault::ends, Taken::ignored},
+    {SIGXFSZ, ByDefault::ends, Taken::ignored},
+    // Ignored, it would let the system reap lp before its status is read.
+    {SIGCHLD, ByDefault::nothing, Taken::byDefault},
+    // The faults, and every other signal that ends the program by default.
+    {SIGSEGV, ByDefault::ends, Taken::crashGuarded},
+    {SIGBUS, ByDefault::ends, Taken::crashGuarded},
+    {SIGFPE, ByDefault::ends, Taken::crashGuarded},
+    {SIGILL, ByDefault::ends, Taken::crashGuarded},
+    {SIGABRT, ByDefault::ends, Taken::crashGuarded},
+    {SIGTRAP, ByDefault::ends, Taken::crashGuarded},
+    {SIGSYS, ByDefault::ends, Taken::crashGuarded},
+    {SIGXCPU, ByDefault::ends, Taken::crashGuarded},
+    {SIGUSR1, ByDefault::ends, Taken::crashGuarded},
+    {SIGUSR2, ByDefault::ends, Taken::crashGuarded},
+    {SIGALRM, ByDefault::ends, Taken::crashGuarded},
+    {SIGVTALRM, ByDefault::ends, Taken::crashGuarded},
+    {SIGPROF, ByDefault::ends, Taken::crashGuarded},
+    {SIGPOLL, ByDefault::ends, Taken::crashGuarded},
+    {SIGSTKFLT, ByDefault::ends, Taken::crashGuarded},
+    {SIGPWR, ByDefault::ends, Taken::crashGuarded},
+};
+
+// The one rule for the action a signal is found with at start: a signal that ends or stops the
+// program by default, found ignored, stays ignored, since whoever started the program (nohup, a
+// wrapper without job control) meant it not to end or stop by that signal. SIGCONT, SIGWINCH and
+// SIGCHLD are taken over all the same: ignoring them spares the program nothing.
+constexpr bool staysIgnored(const Disposition& signal, bool foundIgnored) {
+  return foundIgnored && signal.byDefault != ByDefault::nothing;
+}
+
+// Calls `action` with each disposition of the table, then with those of the real-time signals.
+template <class Action>
+void forEachDisposition(Action action) {
+  for (const Disposition& signal : dispositions) action(signal);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+    action(Disposition{number, ByDefault::ends, Taken::crashGuarded});
+}
+
 // The program's handlers, and the actions they replace.
 class Handlers {
  public:
-  // Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
-  // file that cannot grow comes back as an error. The interrupt, quit and hang-up signals stay
-  // ignored when the program was started with them ignored. SIGCHLD gets its default action even
-  // when found ignored: ignored, it would let the system reap lp before its status is read. The
-  // handled signals are unblocked.
+  // Takes over the signals of the table that the crash guard does not, as the table says. The
+  // noted signals are unblocked.
   void install();
   // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which keeps
   // its default for as long as the program runs. The signal mask stays as it is: a suspend key
@@ -36,10 +104,7 @@ class Handlers {
   void uninstall();
 
  private:
-  // The handled signals, then the two the program ignores and the one it leaves at its default.
-  static constexpr int actedOn[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
-                                    SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ, SIGCHLD};
-  struct sigaction found_[std::size(actedOn)] = {};
+  struct sigaction found_[std::size(dispositions)] = {};
   bool installed_ = false;
 };
 

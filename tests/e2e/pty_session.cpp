@@ -269,6 +269,8 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
 
 void PtySession::reap(const struct rusage& usage) {
   ended_ = true;
+  reading_ = true;
+  if (std::exchange(outputStopped_, false)) ::tcflow(shared_, TCOON);
   const auto time = [](const timeval& t) {
     return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
   };
@@ -293,7 +295,7 @@ void PtySession::hangUp() {
 void PtySession::resize(int rows, int columns) {
   // What the program wrote for the old size is decoded at the old size.
   pollfd readable{master_, POLLIN, 0};
-  while (!closed_ && ::poll(&readable, 1, 0) > 0 && pump(0ms)) {
+  while (!closed_ && reading_ && ::poll(&readable, 1, 0) > 0 && pump(0ms)) {
   }
   rows_ = rows;
   columns_ = columns;
@@ -305,13 +307,19 @@ void PtySession::resize(int rows, int columns) {
     throw std::runtime_error(std::string("TIOCSWINSZ: ") + std::strerror(errno));
 }
 
-void PtySession::writeToTerminal(std::string_view bytes) const {
+// The terminal's slave side, opened afresh so that its file status flags are its own.
+int PtySession::openTerminal(int flags) const {
   char name[128];
   if (::ptsname_r(master_, name, sizeof name) != 0)
     throw std::runtime_error(std::string("ptsname: ") + std::strerror(errno));
-  const int terminal = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int terminal = ::open(name, flags | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0)
     throw std::runtime_error(std::string("open ") + name + ": " + std::strerror(errno));
+  return terminal;
+}
+
+void PtySession::writeToTerminal(std::string_view bytes) const {
+  const int terminal = openTerminal(O_WRONLY);
   while (!bytes.empty()) {
     const ssize_t written = ::write(terminal, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -319,6 +327,29 @@ void PtySession::writeToTerminal(std::string_view bytes) const {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   ::close(terminal);
+}
+
+void PtySession::stopOutput() {
+  if (::tcflow(shared_, TCOOFF) != 0)
+    throw std::runtime_error(std::string("tcflow: ") + std::strerror(errno));
+  outputStopped_ = true;
+}
+
+std::size_t PtySession::fillTerminal() const {
+  const int terminal = openTerminal(O_WRONLY | O_NONBLOCK);
+  const std::string blanks(4096, ' ');
+  std::size_t taken = 0;
+  // The system moves what the terminal holds on to the reading side's own buffer a moment later,
+  // which makes room again: full is when a while later it still takes nothing.
+  for (std::size_t round = 1; round > 0;) {
+    round = 0;
+    for (ssize_t written; (written = ::write(terminal, blanks.data(), blanks.size())) > 0;)
+      round += static_cast<std::size_t>(written);
+    taken += round;
+    std::this_thread::sleep_for(20ms);
+  }
+  ::close(terminal);
+  return taken;
 }
 
 std::optional<char> PtySession::programState() const {
@@ -333,6 +364,10 @@ std::optional<char> PtySession::programState() const {
 
 bool PtySession::pump(std::chrono::milliseconds wait) {
   if (closed_) return false;
+  if (!reading_) {
+    std::this_thread::sleep_for(wait);
+    return true;
+  }
   pollfd readable{master_, POLLIN, 0};
   if (::poll(&readable, 1, static_cast<int>(wait.count())) <= 0) return true;
   char bytes[4096];

@@ -89,6 +89,17 @@ class PtySession {
   std::optional<int> waitExit(std::chrono::milliseconds timeout = defaultWait);
   // Signals the program itself (not the shell above it under job control).
   void sendSignal(int number) const;
+  // Stops reading the program's output, as a terminal that is stuck or flow-controlled does: once
+  // the terminal's buffer is full, the program's writes take nothing. Reading starts again once
+  // the program has ended.
+  void stopReading() { reading_ = false; }
+  // Once reading has stopped, fills what the terminal holds as another program sharing it would,
+  // with blanks, until it takes no more: the program's next write then takes nothing. Returns how
+  // many bytes it took.
+  std::size_t fillTerminal() const;
+  // Stops the terminal's output as Ctrl+S does under flow control: the program's writes take
+  // nothing until the program has ended.
+  void stopOutput();
   // Closes the terminal's master side: the terminal hangs up.
   void hangUp();
   // Changes the terminal's size as a terminal window does: the emulator takes the new size and
@@ -132,6 +143,7 @@ class PtySession {
   // Reads what is there within the wait; false once the terminal has no writer left.
   bool pump(std::chrono::milliseconds wait);
   void drain();
+  int openTerminal(int flags) const;
   friend struct EmulatorCallbacks;
 
   int rows_;
@@ -141,6 +153,8 @@ class PtySession {
   pid_t program_ = -1;  // the child itself, or under job control the job the child started
   bool ended_ = false;
   bool closed_ = false;
+  bool reading_ = true;
+  bool outputStopped_ = false;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;

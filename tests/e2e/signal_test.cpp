@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "tests/e2e/program_test.h"
 
@@ -271,6 +272,49 @@ TEST_F(ResizeTest, ShrinkingBelowTheScreenAndGrowingBackRepaintsTheMenuExactly) 
   EXPECT_TRUE(exitsFromMenu());
 }
 
+// A window shorter than the notice shows as many of its rows as it has: one more would scroll
+// the first away, one fewer would leave the last row blank.
+struct ShortWindow {
+  int rows;
+  int columns;
+  std::vector<std::string> shown;
+};
+
+void PrintTo(const ShortWindow& window, std::ostream* out) {
+  *out << window.columns << "x" << window.rows;
+}
+
+class ShortWindowTest : public ProgramTest, public ::testing::WithParamInterface<ShortWindow> {};
+
+TEST_P(ShortWindowTest, TheNoticeTakesExactlyTheWindowsRows) {
+  const ShortWindow& window = GetParam();
+  PtySession& s = startAtMenu();
+  s.resize(window.rows, window.columns);
+  const auto shownExactly = [&] {
+    for (int row = 1; row <= window.rows; ++row) {
+      std::string expected = window.shown[static_cast<std::size_t>(row - 1)];
+      expected.resize(static_cast<std::size_t>(window.columns), ' ');
+      if (toUtf8(s.rowText(row)) != expected) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(s.waitUntil(shownExactly)) << s.dump();
+  s.waitUntil([] { return false; }, 100ms);
+  EXPECT_TRUE(shownExactly()) << s.dump();
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ShortWindowTest,
+    ::testing::Values(ShortWindow{3, 10, {"The", "terminal", "must be at"}},
+                      ShortWindow{2, 20, {"The terminal must be", "at least 80x25; it"}},
+                      ShortWindow{1, 40, {"The terminal must be at least 80x25; it"}}),
+    [](const ::testing::TestParamInfo<ShortWindow>& param) {
+      return std::to_string(param.param.columns) + "x" + std::to_string(param.param.rows);
+    });
+
 // --- The suspend key ---
 
 bool keysUnbuffered(const termios& settings) {
@@ -453,6 +497,84 @@ TEST_F(InheritedSignalsTest, SignalsIgnoredAtStartStayIgnoredAndTheFoundActionsO
   EXPECT_TRUE(exitsFromMenu());
 }
 
+// --- One rule for a signal found ignored ---
+
+// A signal that ends or stops the program by default, with the terminal's key that sends it.
+struct IgnoredSignal {
+  int number;
+  std::optional<char> key = std::nullopt;
+};
+
+void PrintTo(const IgnoredSignal& signal, std::ostream* out) {
+  *out << "SIG" << abbreviationOf(signal.number);
+}
+
+class FoundIgnoredTest : public ProgramTest, public ::testing::WithParamInterface<IgnoredSignal> {};
+
+// Under job control, where a stop really stops the program.
+TEST_P(FoundIgnoredTest, StaysIgnoredAndDoesNothing) {
+  const IgnoredSignal& signal = GetParam();
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.ignoredSignals = {signal.number};
+  PtySession& s = startAtMenu(options);
+  EXPECT_TRUE(has(signalsOf(s.programPid(), "SigIgn"), signal.number)) << "not ignored";
+  EXPECT_FALSE(has(signalsOf(s.programPid(), "SigCgt"), signal.number)) << "caught";
+
+  const std::size_t before = s.output().size();
+  s.sendSignal(signal.number);
+  if (signal.key) s.type(std::string(1, *signal.key));
+  s.waitUntil([] { return false; }, 200ms);
+  EXPECT_NE(s.programState(), 'T') << "stopped";
+  EXPECT_EQ(s.output().size(), before) << "the screen was left or repainted";
+  EXPECT_TRUE(keysUnbuffered(s.settingsNow())) << "the terminal was given back";
+  EXPECT_TRUE(keysEchoedAtMenu());
+  EXPECT_TRUE(exitsFromMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FoundIgnoredTest,
+    ::testing::Values(IgnoredSignal{SIGINT, '\x03'}, IgnoredSignal{SIGQUIT, '\x1c'},
+                      IgnoredSignal{SIGHUP}, IgnoredSignal{SIGTERM}, IgnoredSignal{SIGTSTP, '\x1a'},
+                      IgnoredSignal{SIGTTIN}, IgnoredSignal{SIGTTOU}, IgnoredSignal{SIGPIPE},
+                      IgnoredSignal{SIGXFSZ}, IgnoredSignal{SIGSEGV}, IgnoredSignal{SIGBUS},
+                      IgnoredSignal{SIGFPE}, IgnoredSignal{SIGILL}, IgnoredSignal{SIGABRT},
+                      IgnoredSignal{SIGTRAP}, IgnoredSignal{SIGSYS}, IgnoredSignal{SIGXCPU},
+                      IgnoredSignal{SIGUSR1}, IgnoredSignal{SIGUSR2}, IgnoredSignal{SIGALRM},
+                      IgnoredSignal{SIGVTALRM}, IgnoredSignal{SIGPROF}, IgnoredSignal{SIGPOLL},
+                      IgnoredSignal{SIGSTKFLT}, IgnoredSignal{SIGPWR}, IgnoredSignal{SIGRTMIN},
+                      IgnoredSignal{SIGRTMAX}),
+    [](const ::testing::TestParamInfo<IgnoredSignal>& param) {
+      return abbreviationOf(param.param.number);
+    });
+
+// Ignoring them spares the program nothing: SIGWINCH and SIGCONT are handled all the same, and
+// SIGCHLD keeps its default, which lets lp's status be read.
+TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.ignoredSignals = {SIGWINCH, SIGCONT, SIGCHLD};
+  PtySession& s = startAtMenu(options);
+  const sigset_t caught = signalsOf(s.programPid(), "SigCgt");
+  EXPECT_TRUE(has(caught, SIGWINCH) && has(caught, SIGCONT));
+  EXPECT_FALSE(has(caught, SIGCHLD) || has(signalsOf(s.programPid(), "SigIgn"), SIGCHLD));
+
+  s.resize(20, 60);
+  EXPECT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
+  })) << s.dump();
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  s.sendSignal(SIGSTOP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; }));
+  s.writeToTerminal("\x1b[2J");
+  s.sendSignal(SIGCONT);
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt)) << "not repainted";
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 // --- Started in the background, or with its signals blocked ---
 
 using StartedAsFoundTest = ProgramTest;
@@ -484,6 +606,76 @@ TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
   s.sendSignal(SIGTERM);
   EXPECT_TRUE(endsWith(143, promptly));
 }
+
+// --- Two ending signals while stopped ---
+
+using StoppedTest = ProgramTest;
+
+// Both arrive as the program is continued: it ends with the status of one of them.
+TEST_F(StoppedTest, TerminateAndHangUpWhileStoppedEndWithTheStatusOfOne) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  PtySession& s = startAtMenu(options);
+  s.sendSignal(SIGSTOP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; }));
+  s.sendSignal(SIGTERM);
+  s.sendSignal(SIGHUP);
+  ASSERT_TRUE(s.waitUntil([&] {
+    return signalPending(s.programPid(), SIGTERM) && signalPending(s.programPid(), SIGHUP);
+  }));
+  s.sendSignal(SIGCONT);
+  const std::optional<int> status = s.waitExit(promptly);
+  ASSERT_TRUE(status) << "still running\n" << s.dump();
+  ASSERT_TRUE(WIFEXITED(*status)) << "killed by signal " << WTERMSIG(*status);
+  EXPECT_TRUE(WEXITSTATUS(*status) == 143 || WEXITSTATUS(*status) == 129) << WEXITSTATUS(*status);
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_TRUE(s.cursorVisible());
+}
+
+// --- A terminal that reads nothing ---
+
+// How long giving the terminal back waits for a terminal that takes nothing.
+constexpr auto giveBackBound = 1s;
+
+// Its buffer full, or its output stopped by flow control.
+enum class Unread { FullBuffer, FlowControlled };
+
+class UnreadTerminalTest : public ProgramTest, public ::testing::WithParamInterface<Unread> {};
+
+TEST_P(UnreadTerminalTest, SigtermEndsTheProgramWithinTheGiveBacksBound) {
+  PtySession& s = startAtMenu();
+  if (GetParam() == Unread::FullBuffer) {
+    s.stopReading();
+    ASSERT_GT(s.fillTerminal(), 0u);
+  } else {
+    s.stopOutput();
+  }
+  // The window's change repaints the whole screen, which the terminal does not take.
+  s.resize(screenRows, screenColumns + 1);
+  std::this_thread::sleep_for(100ms);
+
+  const auto sent = std::chrono::steady_clock::now();
+  s.sendSignal(SIGTERM);
+  const std::optional<int> status = s.waitExit(giveBackBound + 2s);
+  const auto took = std::chrono::steady_clock::now() - sent;
+  ASSERT_TRUE(status) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status)) << "killed by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 143);
+  RecordProperty(
+      "milliseconds_to_end",
+      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_LT(took, giveBackBound + 500ms);
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, UnreadTerminalTest,
+                         ::testing::Values(Unread::FullBuffer, Unread::FlowControlled),
+                         [](const ::testing::TestParamInfo<Unread>& param) {
+                           return param.param == Unread::FullBuffer ? "FullBuffer"
+                                                                    : "FlowControlled";
+                         });
 
 // --- A suspension while the printer makes no progress ---
 
