@@ -73,7 +73,10 @@ TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) 
   PtySession& s = startAtMenu();
   ASSERT_TRUE(printSheet('a'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
-  s.type("n\rn\r");
+  s.type("n\r");
+  // Typed once the check shows: a key typed ahead of it would be thrown away.
+  ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
+  s.type("n\r");
   ASSERT_TRUE(s.waitUntil([&] { return noticeAfterScrolling().shownBy(s); }));
   s.sendSignal(SIGTERM);
   const std::optional<int> status = s.waitExit();
