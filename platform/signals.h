@@ -49,7 +49,7 @@ inline constexpr Disposition dispositions[] = {
     {SIGTSTP, ByDefault::stops, Taken::noted, stop},
     {SIGCONT, ByDefault::nothing, Taken::noted, resume},
     {SIGWINCH, ByDefault::nothing, Taken::noted, resize},
-    // Started in the background, the program stops as it first sets the terminal up.
+    // In the background, the program stops as it reads the terminal or first sets it up.
     {SIGTTIN, ByDefault::stops, Taken::byDefault},
     {SIGTTOU, ByDefault::stops, Taken::byDefault},
     // A printer that goes away, a file that cannot grow.
