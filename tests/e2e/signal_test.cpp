@@ -518,6 +518,9 @@ TEST_P(FoundIgnoredTest, StaysIgnoredAndDoesNothing) {
   options.program = PROGRAM_PATH;
   options.jobControl = true;
   options.ignoredSignals = {signal.number};
+  // In a build with the address sanitizer, its runtime takes these three over before the program
+  // starts, whatever it found, unless told not to; any other build ignores the variable.
+  options.environment = {{"ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"}};
   PtySession& s = startAtMenu(options);
   EXPECT_TRUE(has(signalsOf(s.programPid(), "SigIgn"), signal.number)) << "not ignored";
   EXPECT_FALSE(has(signalsOf(s.programPid(), "SigCgt"), signal.number)) << "caught";
