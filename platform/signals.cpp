@@ -15,13 +15,15 @@ namespace parchmentwardenry::signals {
 
 namespace {
 
-// The program's one piece of global mutable state: set by the handler, taken by the program.
+// The program's global mutable state: what arrived, set by the handlers and taken by the program,
+// and the pipes through which the handlers wake the waits.
 std::atomic<unsigned> arrived{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 // The self-pipes, written by the handlers and read by the waits: one for the handled signals, one
-// for SIGCHLD. Both ends never block, so that a handler never waits on a full pipe (whose reader
-// has a wake-up pending anyway) and a wait never waits on an empty one. Opened once, never closed.
+// for SIGCHLD, read by the spooler's wait alone. Neither end blocks: a handler never waits on a
+// full pipe, whose reader has a wake-up pending anyway, and draining stops at an empty one. Opened
+// once, never closed.
 struct WakePipe {
   std::atomic<int> read{-1};
   std::atomic<int> write{-1};

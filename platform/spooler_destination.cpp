@@ -1,6 +1,5 @@
 #include "platform/spooler_destination.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
