@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iterator>
 #include <optional>
+#include <span>
 
 namespace parchmentwardenry::signals {
 
@@ -29,6 +30,7 @@ enum class Taken {
   noted,         // its handler notes the bit, and the program acts on it where it waits
   ignored,       // what the signal stood for comes back as an error
   byDefault,     // left to its default action
+  childEnds,     // its handler wakes the spooler's wait
   crashGuarded,  // the crash guard gives the terminal back, then the program dies of the signal
 };
 
@@ -56,7 +58,7 @@ inline constexpr Disposition dispositions[] = {
     {SIGPIPE, ByDefault::ends, Taken::ignored},
     {SIGXFSZ, ByDefault::ends, Taken::ignored},
     // Ignored, it would let the system reap lp before its status is read.
-    {SIGCHLD, ByDefault::nothing, Taken::byDefault},
+    {SIGCHLD, ByDefault::nothing, Taken::childEnds},
     // The faults, and every other signal that ends the program by default.
     {SIGSEGV, ByDefault::ends, Taken::crashGuarded},
     {SIGBUS, ByDefault::ends, Taken::crashGuarded},
@@ -92,14 +94,17 @@ void forEachDisposition(Action action) {
     action(Disposition{number, ByDefault::ends, Taken::crashGuarded});
 }
 
+// Opens the pipes the handlers write to, once. False, with errno set, when they cannot be opened.
+bool openWakePipes();
+
 // The program's handlers, and the actions they replace.
 class Handlers {
  public:
-  // Takes over the signals of the table that the crash guard does not, as the table says. The
-  // noted signals are unblocked.
+  // Takes over the signals of the table that the crash guard does not, as the table says, SIGCHLD
+  // as childEnds() says. The noted signals are unblocked. The wake pipes are to be open.
   void install();
-  // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which keeps
-  // its default for as long as the program runs. The signal mask stays as it is: a suspend key
+  // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which stays
+  // handled for as long as the program runs. The signal mask stays as it is: a suspend key
   // blocked again could not stop the program.
   void uninstall();
 
@@ -117,9 +122,17 @@ int numberOf(unsigned endingBit);
 // once where the system discards the stop). The handlers are to be installed again afterwards.
 void suspendProcess();
 
-// poll(2) that is woken by the handled signals without a race: it returns 0 on time-out and -1
-// with errno EINTR when a signal arrived, also when one among `wakeOn` is waiting to be taken.
-int pollWoken(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+// poll(2) that is woken by the handled signals without a race: a handler writes a byte to a pipe
+// this polls along with `fds`. It returns how many of `fds` are ready, 0 on time-out and -1 with
+// errno EINTR when a signal arrived, also when one among `wakeOn` is waiting to be taken.
+int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> timeout,
               unsigned wakeOn);
+
+// Handles SIGCHLD from now on, even where it was found ignored (the system would then reap a child
+// before its status is read), and unblocks it. Returns the read end of the pipe its handler writes
+// a byte to, readable once a child has ended; -1, with errno set, when the pipe cannot be opened.
+// The waits of pollWoken() never read it: its reader takes the bytes with drainChildEnds().
+int childEnds();
+void drainChildEnds();
 
 }  // namespace parchmentwardenry::signals

@@ -552,8 +552,8 @@ INSTANTIATE_TEST_SUITE_P(
       return abbreviationOf(param.param.number);
     });
 
-// Ignoring them spares the program nothing: SIGWINCH and SIGCONT are handled all the same, and
-// SIGCHLD keeps its default, which lets lp's status be read.
+// Ignoring them spares the program nothing: SIGWINCH, SIGCONT and SIGCHLD (through which lp's end
+// is seen, and its status read) are handled all the same.
 TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
@@ -561,8 +561,7 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
   options.ignoredSignals = {SIGWINCH, SIGCONT, SIGCHLD};
   PtySession& s = startAtMenu(options);
   const sigset_t caught = signalsOf(s.programPid(), "SigCgt");
-  EXPECT_TRUE(has(caught, SIGWINCH) && has(caught, SIGCONT));
-  EXPECT_FALSE(has(caught, SIGCHLD) || has(signalsOf(s.programPid(), "SigIgn"), SIGCHLD));
+  EXPECT_TRUE(has(caught, SIGWINCH) && has(caught, SIGCONT) && has(caught, SIGCHLD));
 
   s.resize(20, 60);
   EXPECT_TRUE(s.waitUntil([&] {
