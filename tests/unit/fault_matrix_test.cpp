@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -53,6 +54,9 @@ struct MatrixSheet {
   std::size_t firstLineLength;
   std::size_t lastLineLength;
 };
+void PrintTo(const MatrixSheet& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 const MatrixSheet matrixSheets[] = {
     {"CharacterAllSections", "c", SheetKind::Character, {"n", "y", "y", "y"}, 2562, 55, 59, 63},

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct PortCase {
   const char* name;
   std::vector<Step> steps;
 };
+void PrintTo(const PortCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 constexpr int timeout = 24;
 constexpr int outOfPaper = 27;
