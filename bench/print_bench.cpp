@@ -23,6 +23,7 @@
 #include "sheets/monster_sheet.h"
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
+#include "tests/support/clean_print.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/temp_directory.h"
 
@@ -56,11 +57,11 @@ const std::vector<Job>& jobs() {
        [](PrinterPort& p) {
          printCharacterSheet(p, {"N", "Y", "Y", "Y"});
        }},
-      {"assets sheet", printAssetsSheet},
-      {"room sheet", printRoomSheet},
-      {"monster sheet", printMonsterSheet},
-      {"encounter table", printEncounterTable},
-      {"spell book", printSpellBook},
+      {"assets sheet", testing::printing(assetsSheet)},
+      {"room sheet", testing::printing(roomSheet)},
+      {"monster sheet", testing::printing(monsterSheet)},
+      {"encounter table", testing::printing(encounterTable)},
+      {"spell book", testing::printing(spellBook)},
       {"60 lines of 48-79", printSyntheticLines},
   };
   return all;

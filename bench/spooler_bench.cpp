@@ -44,7 +44,7 @@ void printThroughSpooler() {
   NeverPressed breakKey;
   SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes);
   PrinterPort port(destination, breakKey);
-  printMonsterSheet(port);
+  printLayout(port, monsterSheet);
   port.finishJob("monster sheet");
   port.endJob();
 }
@@ -89,7 +89,7 @@ int main() {
     Recorder recorder;
     NeverPressed breakKey;
     PrinterPort recording(recorder, breakKey);
-    printMonsterSheet(recording);
+    printLayout(recording, monsterSheet);
     const fs::path sheet = scheduler.directory() / "sheet.txt";
     std::ofstream(sheet, std::ios::binary) << recorder.received;
 

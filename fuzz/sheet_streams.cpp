@@ -48,15 +48,15 @@ void expectLines(const SheetForm& form, std::size_t fewest, std::size_t most) {
 
 std::vector<SheetForm> printAll() {
   std::vector<SheetForm> forms;
-  const auto add = [&](SheetKind kind, void (*print)(PrinterPort&), std::size_t lines) {
-    forms.push_back(cleanPrint(kind, print));
+  const auto add = [&](SheetKind kind, SheetLayout layout, std::size_t lines) {
+    forms.push_back(cleanPrint(kind, testing::printing(layout)));
     expectLines(forms.back(), lines, lines);
   };
-  add(SheetKind::Assets, printAssetsSheet, assetsLines);
-  add(SheetKind::Room, printRoomSheet, roomLines);
-  add(SheetKind::Monster, printMonsterSheet, monsterLines);
-  add(SheetKind::Encounter, printEncounterTable, encounterLines);
-  add(SheetKind::SpellBook, printSpellBook, spellBookLines);
+  add(SheetKind::Assets, assetsSheet, assetsLines);
+  add(SheetKind::Room, roomSheet, roomLines);
+  add(SheetKind::Monster, monsterSheet, monsterLines);
+  add(SheetKind::Encounter, encounterTable, encounterLines);
+  add(SheetKind::SpellBook, spellBook, spellBookLines);
   for (unsigned sections = 0; sections < 16; ++sections) {
     const auto chosen = [&](unsigned bit, const char* yes, const char* no) {
       return std::string((sections & bit) ? yes : no);

@@ -1,7 +1,5 @@
 #include "sheets/assets_sheet.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -23,8 +21,6 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
-void printAssetsSheet(PrinterPort& printer) {
-  printLayout(printer, layout);
-}
+constinit const SheetLayout assetsSheet = layout;
 
 }  // namespace parchmentwardenry

@@ -1,7 +1,5 @@
 #include "sheets/encounter_table.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -24,8 +22,6 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
-void printEncounterTable(PrinterPort& printer) {
-  printLayout(printer, layout);
-}
+constinit const SheetLayout encounterTable = layout;
 
 }  // namespace parchmentwardenry

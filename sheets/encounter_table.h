@@ -1,9 +1,10 @@
 #pragma once
 
-#include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
 
-void printEncounterTable(PrinterPort& printer);
+// The random encounter table.
+extern const SheetLayout encounterTable;
 
 }  // namespace parchmentwardenry

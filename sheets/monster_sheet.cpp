@@ -1,7 +1,5 @@
 #include "sheets/monster_sheet.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -24,8 +22,6 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
-void printMonsterSheet(PrinterPort& printer) {
-  printLayout(printer, layout);
-}
+constinit const SheetLayout monsterSheet = layout;
 
 }  // namespace parchmentwardenry

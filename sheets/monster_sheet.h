@@ -1,9 +1,10 @@
 #pragma once
 
-#include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
 
-void printMonsterSheet(PrinterPort& printer);
+// The monster information sheet.
+extern const SheetLayout monsterSheet;
 
 }  // namespace parchmentwardenry

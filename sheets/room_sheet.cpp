@@ -1,7 +1,5 @@
 #include "sheets/room_sheet.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -24,8 +22,6 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
-void printRoomSheet(PrinterPort& printer) {
-  printLayout(printer, layout);
-}
+constinit const SheetLayout roomSheet = layout;
 
 }  // namespace parchmentwardenry

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
 
-void printRoomSheet(PrinterPort& printer);
+// The dungeon master's room sheet.
+extern const SheetLayout roomSheet;
 
 }  // namespace parchmentwardenry

@@ -1,7 +1,5 @@
 #include "sheets/spell_book.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -28,8 +26,6 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
-void printSpellBook(PrinterPort& printer) {
-  printLayout(printer, layout);
-}
+constinit const SheetLayout spellBook = layout;
 
 }  // namespace parchmentwardenry

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
 
-void printSpellBook(PrinterPort& printer);
+// The spell book.
+extern const SheetLayout spellBook;
 
 }  // namespace parchmentwardenry

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -51,7 +50,7 @@ std::string firstDifference(const std::string& expected, const std::string& foun
 
 struct GoldenSheet {
   std::string name;
-  std::function<void(PrinterPort&)> print;
+  SheetLayout layout;
 };
 
 void PrintTo(const GoldenSheet& sheet, std::ostream* out) {
@@ -62,16 +61,16 @@ class GoldenSheetTest : public ::testing::TestWithParam<GoldenSheet> {};
 
 TEST_P(GoldenSheetTest, PrintsEveryByteOfItsGoldenData) {
   const std::string expected = golden(GetParam().name);
-  const std::string printed = testing::cleanPrint(GetParam().print);
+  const std::string printed = testing::cleanPrint(testing::printing(GetParam().layout));
   EXPECT_TRUE(printed == expected) << firstDifference(expected, printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, GoldenSheetTest,
-                         ::testing::Values(GoldenSheet{"assets", printAssetsSheet},
-                                           GoldenSheet{"room", printRoomSheet},
-                                           GoldenSheet{"monster", printMonsterSheet},
-                                           GoldenSheet{"encounter", printEncounterTable},
-                                           GoldenSheet{"spell_book", printSpellBook}),
+                         ::testing::Values(GoldenSheet{"assets", assetsSheet},
+                                           GoldenSheet{"room", roomSheet},
+                                           GoldenSheet{"monster", monsterSheet},
+                                           GoldenSheet{"encounter", encounterTable},
+                                           GoldenSheet{"spell_book", spellBook}),
                          [](const ::testing::TestParamInfo<GoldenSheet>& param) {
                            return param.param.name;
                          });
