@@ -9,6 +9,7 @@
 namespace parchmentwardenry::e2e {
 
 namespace color = testing::color;
+using testing::characterWithAllSections;
 using testing::confirmationScreen;
 using testing::exitQuestionScreen;
 using testing::menuScreen;

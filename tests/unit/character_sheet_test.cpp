@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/printer_port.h"
+#include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/scripted_printer.h"
@@ -78,9 +79,7 @@ TEST_P(CharacterSheetAnswersTest, PrintsTheBaseSheetAndTheChosenSectionsInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CharacterSheetAnswersTest, ::testing::ValuesIn(answerCases),
-                         [](const ::testing::TestParamInfo<AnswerCase>& tested) {
-                           return tested.param.name;
-                         });
+                         testing::caseName);
 
 // The questions on a console that the print job has left with its abort question on row 1 and
 // the cursor at row 2, column 1.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/program_end.h"
+#include "tests/support/case_name.h"
 #include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 
@@ -62,9 +63,7 @@ const AnswerCase answerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, AnswerRuleTest, ::testing::ValuesIn(answerCases),
-                         [](const ::testing::TestParamInfo<AnswerCase>& tested) {
-                           return tested.param.name;
-                         });
+                         testing::caseName);
 
 TEST_F(ConsoleTest, StartsBlankInWhiteOnBlackWithTheCursorHidden) {
   EXPECT_EQ(screen().at(1, 1), (Cell{' ', 7, 0}));
@@ -107,10 +106,7 @@ const WrapCase wrapCases[] = {
     {"LongerThanARow", 30, 141, {3, 30}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrapTest, ::testing::ValuesIn(wrapCases),
-                         [](const ::testing::TestParamInfo<WrapCase>& tested) {
-                           return tested.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, WrapTest, ::testing::ValuesIn(wrapCases), testing::caseName);
 
 TEST_F(ConsoleTest, WritingColumn80MovesToTheNextRowSoAnEndLineLeavesAnEmptyRow) {
   console.writeText(std::string(80, 'a'));

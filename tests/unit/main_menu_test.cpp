@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "tests/support/case_name.h"
 #include "tests/support/exit_statuses.h"
 #include "tests/support/program_fixture.h"
 
@@ -70,9 +71,7 @@ const Dispatch dispatches[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Letters, MenuDispatchTest, ::testing::ValuesIn(dispatches),
-                         [](const ::testing::TestParamInfo<Dispatch>& tested) {
-                           return tested.param.name;
-                         });
+                         testing::caseName);
 
 TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
   EXPECT_EQ(run({"x", "y"}), testing::status::confirmedExit);
@@ -98,7 +97,8 @@ TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()));
 
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
-  terminal.refuseAtShow = 2;  // the first clear of the screen
+  // The display refuses the first screen the menu shows, its clearing of the screen.
+  terminal.refuseWhen = [](const Screen&) { return true; };
   EXPECT_EQ(run({}), testing::status::errorReport);
   EXPECT_EQ(rowText(finalScreen(), finalScreen().cursor.row - 1, 1, 7), "Error 5");
 }

@@ -13,6 +13,7 @@
 
 #include "console/printer_fault.h"
 #include "console/program_end.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_printer.h"
 
 namespace parchmentwardenry {
@@ -147,9 +148,7 @@ TEST_P(PrinterPortTest, SendsWhatTheLineRulesGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrinterPort, PrinterPortTest, ::testing::ValuesIn(portCases),
-                         [](const ::testing::TestParamInfo<PortCase>& tested) {
-                           return tested.param.name;
-                         });
+                         testing::caseName);
 
 TEST(PrinterPortBreak, TheBreakKeyEndsTheProgramBeforeAnyByte) {
   ScriptedPrinter printer;

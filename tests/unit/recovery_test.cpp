@@ -105,12 +105,16 @@ TEST_F(RecoveryTest, AConsoleFaultWhileAJobRunsGoesToTheRecoveryScreen) {
 class DisplayCheckFromMenuTest : public ProgramFixture {
  protected:
   const testing::Contact contact = testing::shownContact(testing::testContact);
-  static constexpr int firstFrameShow =
-      4;  // after the console's start, the clear and the mode switch
+  // Refuses the first screen of the menu's frame: the one its top border reaches.
+  void refuseTheFrame() {
+    terminal.refuseWhen = [](const Screen& screen) {
+      return unicodeOf(screen.at(1, 1).character) == U'┌';
+    };
+  }
 };
 
 TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
-  terminal.refuseAtShow = firstFrameShow;
+  refuseTheFrame();
   EXPECT_EQ(run({"n"}), testing::status::displayCheckEnded);
   testing::ExpectedScreen check;
   putDisplayCheck(check, 1);
@@ -122,7 +126,7 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
 }
 
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
-  terminal.refuseAtShow = firstFrameShow;
+  refuseTheFrame();
   EXPECT_EQ(run({"y", "Y", "Y "}), testing::status::displayCheckEnded);
   testing::ExpectedScreen third;
   for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}}) {
@@ -143,7 +147,7 @@ TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
 }
 
 TEST_F(DisplayCheckFromMenuTest, ADisplayWithoutGraphicsModeEndsWithTheErrorReport) {
-  terminal.refuseAtShow = firstFrameShow;
+  refuseTheFrame();
   terminal.graphicsMode = false;
   EXPECT_EQ(run({}), testing::status::errorReport);
   // The top border was written when the display refused it; the message follows where it stopped.

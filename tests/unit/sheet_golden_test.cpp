@@ -17,6 +17,7 @@
 #include "sheets/monster_sheet.h"
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
+#include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
 
 namespace parchmentwardenry {
@@ -71,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, GoldenSheetTest,
                                            GoldenSheet{"monster", monsterSheet},
                                            GoldenSheet{"encounter", encounterTable},
                                            GoldenSheet{"spell_book", spellBook}),
-                         [](const ::testing::TestParamInfo<GoldenSheet>& param) {
-                           return param.param.name;
-                         });
+                         testing::caseName);
 
 // The character sheet for each of the 16 choices of its four sections: bit 0 racial, 1 thief,
 // 2 clerical, 3 psionic.
