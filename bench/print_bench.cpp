@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_printer.h"
-#include "console/break_key.h"
 #include "console/printer_port.h"
 #include "platform/printer_destination.h"
 #include "sheets/assets_sheet.h"
@@ -29,8 +27,6 @@
 #include "tests/support/temp_directory.h"
 
 using namespace parchmentwardenry;
-using bench::NeverPressed;
-using bench::Recorder;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -98,7 +94,7 @@ std::vector<Clock::duration> timeRuns(const fs::path& path, Run run) {
 
 void printThroughPort(const fs::path& path, const Job& job) {
   PollWaiter waiter;
-  NeverPressed breakKey;
+  testing::ScriptedBreakKey breakKey;
   FaultCauses causes;
   PrinterDestination destination(path, timeout, waiter, causes);
   PrinterPort port(destination, breakKey);
@@ -116,12 +112,16 @@ void writeEach(const fs::path& path, const std::vector<std::string>& pieces) {
   ::close(fd);
 }
 
+// Each line of the job's bytes with its line end, as one plain write each would send them.
+std::vector<std::string> linesWithEnds(const std::string& bytes) {
+  std::vector<std::string> lines = testing::linesOf(bytes);
+  for (std::string& line : lines) line += "\r\n";
+  return lines;
+}
+
 void benchJob(const fs::path& path, const Job& job) {
-  Recorder recorder;
-  NeverPressed breakKey;
-  PrinterPort recording(recorder, breakKey);
-  job.print(recording);
-  const std::string& bytes = recorder.received;
+  const std::string bytes = testing::cleanPrint(job.print);
+  const std::vector<std::string> lines = linesWithEnds(bytes);
 
   fs::remove(path);
   const long before = writeCalls();
@@ -133,9 +133,9 @@ void benchJob(const fs::path& path, const Job& job) {
 
   const double port = medianMicroseconds(timeRuns(path, [&] { printThroughPort(path, job); }));
   const double once = medianMicroseconds(timeRuns(path, [&] { writeEach(path, {bytes}); }));
-  const double lines = medianMicroseconds(timeRuns(path, [&] { writeEach(path, recorder.sends); }));
-  std::printf("%-22s %5zu %6zu %6ld %9.1f %11.1f %6.2f %9.1f\n", job.name, recorder.sends.size(),
-              bytes.size(), calls, port, lines, port / lines, once);
+  const double lineWrites = medianMicroseconds(timeRuns(path, [&] { writeEach(path, lines); }));
+  std::printf("%-22s %5zu %6zu %6ld %9.1f %11.1f %6.2f %9.1f\n", job.name, lines.size(),
+              bytes.size(), calls, port, lineWrites, port / lineWrites, once);
 }
 
 }  // namespace
