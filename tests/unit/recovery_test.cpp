@@ -12,7 +12,6 @@ using testing::ProgramFixture;
 using testing::rowText;
 using testing::screenDifference;
 
-constexpr std::size_t roomSheetBytes = 4120;
 // The room sheet's 20th line (the 15th row) starts after a blank line, four lines of title and
 // header, and 14 rows of 71 characters, each line ended by two bytes.
 constexpr std::size_t roomLine20Start =
@@ -61,7 +60,7 @@ TEST_F(RecoveryTest, AFaultInTheTwentiethLineLeavesTheAcceptedPrefixAndTheNextJo
   EXPECT_EQ(std::count(firstJob.begin(), firstJob.end(), '\n'), 19);
   // The printer stands at column 10: the next job's 0-length first line continues that line.
   const std::string secondJob = printer.received.substr(refused);
-  EXPECT_EQ(secondJob.size(), roomSheetBytes);
+  EXPECT_EQ(secondJob.size(), testing::sheetJob('d').bytes);
   EXPECT_EQ(port.column(), 0);
 }
 
