@@ -23,4 +23,8 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout assetsSheet = layout;
 
+void printAssetsSheet(PrinterPort& printer) {
+  printLayout(printer, assetsSheet);
+}
+
 }  // namespace parchmentwardenry

@@ -24,4 +24,8 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout encounterTable = layout;
 
+void printEncounterTable(PrinterPort& printer) {
+  printLayout(printer, encounterTable);
+}
+
 }  // namespace parchmentwardenry

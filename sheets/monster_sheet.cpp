@@ -24,4 +24,8 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout monsterSheet = layout;
 
+void printMonsterSheet(PrinterPort& printer) {
+  printLayout(printer, monsterSheet);
+}
+
 }  // namespace parchmentwardenry

@@ -6,5 +6,7 @@ namespace parchmentwardenry {
 
 // The monster information sheet.
 extern const SheetLayout monsterSheet;
+// Prints it, one printLine call per printed line.
+void printMonsterSheet(PrinterPort& printer);
 
 }  // namespace parchmentwardenry

@@ -24,4 +24,8 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout roomSheet = layout;
 
+void printRoomSheet(PrinterPort& printer) {
+  printLayout(printer, roomSheet);
+}
+
 }  // namespace parchmentwardenry

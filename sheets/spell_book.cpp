@@ -28,4 +28,8 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout spellBook = layout;
 
+void printSpellBook(PrinterPort& printer) {
+  printLayout(printer, spellBook);
+}
+
 }  // namespace parchmentwardenry

@@ -29,30 +29,28 @@ struct JobRow {
   std::string_view confirmation;
   int answerColumn;
   std::optional<std::string_view> notice;
-  SheetLayout layout;  // none for the character sheet, which its four questions lay out
+  void (*printSheet)(PrinterPort&);  // none for the character sheet, which asks its questions first
 };
 
 const JobRow jobRows[] = {
     {SheetKind::Assets, "assets sheet",
      "One Assets sheet is about to be printed. Do you wish to about", 67, std::nullopt,
-     assetsSheet},
-    {SheetKind::Character,
-     "character sheet",
-     "One character sheet is about to be printed. Do you wish to abort?",
-     65,
-     "Printing in progress.. Please wait.",
-     {}},
+     printAssetsSheet},
+    {SheetKind::Character, "character sheet",
+     "One character sheet is about to be printed. Do you wish to abort?", 65,
+     "Printing in progress.. Please wait.", nullptr},
     {SheetKind::Room, "room sheet",
      "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68,
-     "Printing... Please Wait.", roomSheet},
+     "Printing... Please Wait.", printRoomSheet},
     {SheetKind::Monster, "monster sheet",
      "One Monster Information sheet is about to be printed. Do you wish to abort", 75, std::nullopt,
-     monsterSheet},
+     printMonsterSheet},
     {SheetKind::Encounter, "random encounter table",
      "One random monster chart is about to be printed. Do you wish to abort?", 70, std::nullopt,
-     encounterTable},
+     printEncounterTable},
     {SheetKind::SpellBook, "spell book",
-     "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt, spellBook},
+     "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt,
+     printSpellBook},
 };
 
 }  // namespace
@@ -79,7 +77,7 @@ void PrintJob::run(SheetKind kind) {
     if (traits) {
       printCharacterSheet(printer_, *traits);
     } else {
-      printLayout(printer_, row->layout);
+      row->printSheet(printer_);
     }
     printer_.finishJob(row->jobName);
   } catch (const PrinterFault&) {
