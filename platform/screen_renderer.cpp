@@ -10,6 +10,9 @@ namespace {
 
 // Palette index (blue, green, cyan, red, ... in the PC's order) to the terminal's colour number.
 constexpr std::array<int, 8> terminalHue{0, 4, 2, 6, 1, 5, 3, 7};
+// The state the screens are drawn in, whatever an earlier program left on: origin mode off, the
+// whole window as the scroll region, ASCII in G0 and G0 shifted in.
+constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f";
 // Gaps up to this many blanks are cheaper to write than to jump over.
 constexpr int blanksWrittenOver = 4;
 
@@ -68,6 +71,7 @@ void ScreenRenderer::render(const Screen& screen, std::string& out) {
 }
 
 void ScreenRenderer::eraseAll(std::string& out) {
+  out += drawingState;
   out += csi("0;40m") + csi("2J") + csi("H");
   shown_ = Looks{};
   cursor_ = CursorPosition{1, 1};

@@ -56,7 +56,9 @@ std::optional<UnixTerminal::WindowSize> windowSize() {
   return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
 }
 
+// A serial line and some terminal programs report 0x0: a size not known, taken as big enough.
 bool holdsTheScreen(UnixTerminal::WindowSize size) {
+  if (size.columns == 0 && size.rows == 0) return true;
   return size.columns >= screenColumns && size.rows >= screenRows;
 }
 

@@ -170,8 +170,10 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
 PtySession::PtySession(const SessionOptions& options)
     : rows_(options.rows), columns_(options.columns) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  if (!options.sizeUnknown) {
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+  }
   int slave = -1;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
@@ -188,6 +190,7 @@ PtySession::PtySession(const SessionOptions& options)
   // As in a real terminal; without it the emulator would not report the switch.
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  vterm_input_write(vterm_, options.leftBefore.data(), options.leftBefore.size());
 
   start(options, slave);
 }

@@ -46,6 +46,12 @@ struct SessionOptions {
   std::filesystem::path workingDirectory;
   int rows = 25;
   int columns = 80;
+  // The terminal reports its size as 0x0, not known, as a serial line does; the emulator keeps
+  // rows x columns.
+  bool sizeUnknown = false;
+  // What an earlier program left on the terminal: bytes the emulator takes before the program
+  // starts.
+  std::string leftBefore;
   bool inputFromNull = false;  // standard input from /dev/null instead of the terminal
   // A command the program runs under, its arguments before the program's path (a memory
   // checker, say); empty to run the program itself.
