@@ -14,6 +14,7 @@
 #include "console/program_end.h"
 #include "platform/crash_guard.h"
 #include "platform/signals.h"
+#include "platform/terminal_traits.h"
 
 namespace parchmentwardenry {
 
@@ -114,7 +115,8 @@ std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   return found;
 }
 
-UnixTerminal::UnixTerminal(const Found& found) : original_(found.settings) {
+UnixTerminal::UnixTerminal(const Found& found)
+    : original_(found.settings), renderer_(readTerminalTraits(output)) {
   // What the give-back below leaves on the terminal, and a line end after the last screen.
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
