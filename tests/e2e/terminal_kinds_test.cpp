@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "tests/e2e/program_test.h"
 
@@ -119,6 +120,12 @@ TEST_F(TerminalKindTest, UnderGnuScreenEveryCellIsBlack) {
   const fs::path sockets = directory() / "screen-sockets";
   fs::create_directory(sockets);
   fs::permissions(sockets, fs::perms::owner_all);
+  // Left by a failed run, screen would detach and keep the program running: it is told to quit.
+  struct QuitScreen {
+    std::string command;
+    ~QuitScreen() { std::ignore = std::system(command.c_str()); }
+  } quit{"SCREENDIR='" + sockets.string() + "' " + screenProgram.string() +
+         " -X quit >/dev/null 2>&1"};
   SessionOptions options;
   options.program = screenProgram;
   options.arguments = {PROGRAM_PATH};
