@@ -1,8 +1,7 @@
 #include "platform/screen_renderer.h"
 
 #include <string>
-
-#include "console/code_page_437.h"
+#include <string_view>
 
 namespace parchmentwardenry {
 
