@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 # Where the packaged program prints.
 PACKAGE_PRINTER ?= spooler
 
-# The test builds: the tests on and every warning an error.
+# The test builds, and every build of `make builds`: the tests on and every warning an error.
 TEST_FLAGS = -DPARCHMENTWARDENRY_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # The clang build's contact lines hold quotes, backslashes and the like, as a build may.
 QUOTED_CONTACT = -DPARCHMENTWARDENRY_CONTACT_NAME='Quill "Q" Ashgrove' \
@@ -23,7 +23,7 @@ QUOTED_CONTACT = -DPARCHMENTWARDENRY_CONTACT_NAME='Quill "Q" Ashgrove' \
 
 build:
 	./tools/install-deps build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target parchmentwardenry
 
 run: build
@@ -31,14 +31,13 @@ run: build
 
 test:
 	./tools/install-deps test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHMENTWARDENRY_SANITIZE=ON \
-	  $(TEST_FLAGS) $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -DPARCHMENTWARDENRY_SANITIZE=ON $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release \
 	  $(TEST_FLAGS) $(QUOTED_CONTACT) $(CMAKE_FLAGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
@@ -51,7 +50,7 @@ fuzz:
 
 bench:
 	./tools/install-deps test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
 
@@ -71,7 +70,7 @@ package:
 # The builds packagers make, each with g++ and with clang++, warnings as errors.
 builds:
 	./tools/install-deps test
-	JOBS=$(JOBS) ./tools/build-matrix
+	JOBS=$(JOBS) ./tools/build-matrix $(TEST_FLAGS) $(CMAKE_FLAGS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) build-matrix

@@ -17,18 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_printer.h"
-#include "console/break_key.h"
 #include "console/printer_port.h"
 #include "platform/fault_causes.h"
 #include "platform/spooler_destination.h"
 #include "sheets/monster_sheet.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/clean_print.h"
 #include "tests/support/poll_waiter.h"
 
 using namespace parchmentwardenry;
-using bench::NeverPressed;
-using bench::Recorder;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -41,10 +38,10 @@ constexpr double goal = 1.2;
 void printThroughSpooler() {
   PollWaiter waiter;
   FaultCauses causes;
-  NeverPressed breakKey;
+  testing::ScriptedBreakKey breakKey;
   SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes);
   PrinterPort port(destination, breakKey);
-  printMonsterSheet(port);
+  printLayout(port, monsterSheet);
   port.finishJob("monster sheet");
   port.endJob();
 }
@@ -86,12 +83,9 @@ int main() {
   try {
     e2e::TestScheduler scheduler;
     ::setenv("CUPS_SERVER", scheduler.server().c_str(), 1);
-    Recorder recorder;
-    NeverPressed breakKey;
-    PrinterPort recording(recorder, breakKey);
-    printMonsterSheet(recording);
+    const std::string bytes = testing::cleanPrint(testing::printing(monsterSheet));
     const fs::path sheet = scheduler.directory() / "sheet.txt";
-    std::ofstream(sheet, std::ios::binary) << recorder.received;
+    std::ofstream(sheet, std::ios::binary) << bytes;
 
     const std::string title = "Parchmentwardenry: monster sheet";
     const std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
@@ -108,7 +102,7 @@ int main() {
     const double ours = medianMilliseconds(program);
     const double theirs = medianMilliseconds(fromShell);
     std::printf("spooler: monster sheet (%zu bytes), median of %d jobs each, %zu jobs kept\n",
-                recorder.received.size(), runs, kept);
+                bytes.size(), runs, kept);
     std::printf("  through the spooler destination  %7.2f ms\n", ours);
     std::printf("  lp from a shell, in one go       %7.2f ms\n", theirs);
     std::printf("  lp started directly, from a file %7.2f ms\n", medianMilliseconds(direct));

@@ -12,7 +12,7 @@ void FuzzTerminal::show(const Screen& screen) {
   if (std::exchange(refused_, false) && screen.cursorVisible) {
     fail("the cursor still shows after a refused screen update ended the answer");
   }
-  shown_ = &screen;
+  shown = &screen;
   if (!screen.cursorVisible) answerAwaited_ = true;
   if (++shows_ == refuseAtShow_) {
     refused_ = true;
@@ -20,10 +20,11 @@ void FuzzTerminal::show(const Screen& screen) {
   }
 }
 
+// The keys come from the fuzz target; no screen is kept as each is read.
 Key FuzzTerminal::readKey() {
-  if (!shown_) fail("a key was read before anything was shown");
-  if (!shown_->cursorVisible) fail("a key was read with the cursor hidden");
-  if (answerAwaited_) checkScreen(*shown_, "as an answer is awaited");
+  if (!shown) fail("a key was read before anything was shown");
+  if (!shown->cursorVisible) fail("a key was read with the cursor hidden");
+  if (answerAwaited_) checkScreen(*shown, "as an answer is awaited");
   const Key key = keys_();
   answerAwaited_ = key.kind == Key::Kind::Enter;
   return key;

@@ -4,9 +4,10 @@
 //
 // Checked: every screen the console shows (cursor in place, no control character in a cell); the
 // keys (printable characters only, never more keys than bytes); the echo of the typed line before
-// Enter, on a screen that cannot scroll; and each answer (at most 255 characters, a part of the
-// typed line, cut from it as the line input's rules say).
+// Enter, on a screen that cannot scroll; and each answer (at most 255 characters, the typed
+// line's first field whole: the answer-rule tests pin the rules case by case).
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -83,19 +84,19 @@ class ByteFeed {
   std::size_t keys_ = 0;
 };
 
-// What the line input's rules cut from a typed line.
-std::string expectedAnswer(const std::string& line) {
-  std::size_t start = 0;
-  while (start < line.size() &&
-         (line[start] == ' ' || line[start] == '\t' || line[start] == '\n')) {
-    ++start;
+// The answer is the typed line's first field, whole: after the blanks that lead the line, the
+// text up to a comma, or from a quote up to the next quote; or up to the line's end.
+void checkFirstField(const std::string& line, const std::string& answer) {
+  const std::size_t lead = std::min(line.find_first_not_of(" \t\n"), line.size());
+  const bool quoted = lead < line.size() && line[lead] == '"';
+  const std::size_t from = lead + (quoted ? 1 : 0);
+  if (line.compare(from, answer.size(), answer) != 0) {
+    fail("the answer does not start where the typed line's first field does");
   }
-  if (start < line.size() && line[start] == '"') {
-    const std::size_t close = line.find('"', start + 1);
-    return line.substr(start + 1, close == std::string::npos ? close : close - start - 1);
-  }
-  const std::size_t comma = line.find(',', start);
-  return line.substr(start, comma == std::string::npos ? comma : comma - start);
+  const char fieldEnd = quoted ? '"' : ',';
+  if (answer.find(fieldEnd) != std::string::npos) fail("the answer runs past its field's end");
+  const std::size_t after = from + answer.size();
+  if (after < line.size() && line[after] != fieldEnd) fail("the answer stops inside its field");
 }
 
 class AnswerRun {
@@ -126,8 +127,7 @@ class AnswerRun {
     const std::string answer = console_.readAnswer();
     if (answer.size() > Console::maxAnswerLength)
       fail("an answer of " + std::to_string(answer.size()));
-    if (line_.find(answer) == std::string::npos) fail("the answer is not part of the typed line");
-    if (answer != expectedAnswer(line_)) fail("the answer is not what the typed line gives");
+    checkFirstField(line_, answer);
     checkScreen(console_.screen(), "after an answer");
   }
 

@@ -12,19 +12,11 @@
 #include "sheets/spell_book.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/printer_model.h"
+#include "tests/support/sheet_jobs.h"
 
 namespace parchmentwardenry::fuzzing {
 
 namespace {
-
-// Line counts of the whole sheets.
-constexpr std::size_t assetsLines = 60;
-constexpr std::size_t roomLines = 58;
-constexpr std::size_t monsterLines = 57;
-constexpr std::size_t encounterLines = 54;
-constexpr std::size_t spellBookLines = 47;
-constexpr std::size_t fewestCharacterLines = 29;
-constexpr std::size_t mostCharacterLines = 55;
 
 SheetForm cleanPrint(SheetKind kind, const std::function<void(PrinterPort&)>& print) {
   const std::string stream = testing::cleanPrint(print);
@@ -48,15 +40,18 @@ void expectLines(const SheetForm& form, std::size_t fewest, std::size_t most) {
 
 std::vector<SheetForm> printAll() {
   std::vector<SheetForm> forms;
-  const auto add = [&](SheetKind kind, void (*print)(PrinterPort&), std::size_t lines) {
-    forms.push_back(cleanPrint(kind, print));
-    expectLines(forms.back(), lines, lines);
+  const auto add = [&](char letter, SheetLayout layout) {
+    const testing::SheetJob& job = testing::sheetJob(letter);
+    forms.push_back(cleanPrint(job.kind, testing::printing(layout)));
+    expectLines(forms.back(), job.lines, job.lines);
   };
-  add(SheetKind::Assets, printAssetsSheet, assetsLines);
-  add(SheetKind::Room, printRoomSheet, roomLines);
-  add(SheetKind::Monster, printMonsterSheet, monsterLines);
-  add(SheetKind::Encounter, printEncounterTable, encounterLines);
-  add(SheetKind::SpellBook, printSpellBook, spellBookLines);
+  add('a', assetsSheet);
+  add('d', roomSheet);
+  add('m', monsterSheet);
+  add('r', encounterTable);
+  add('s', spellBook);
+  const std::size_t fewestCharacterLines = testing::sheetJob('c').lines;
+  const std::size_t mostCharacterLines = testing::characterWithAllSections().lines;
   for (unsigned sections = 0; sections < 16; ++sections) {
     const auto chosen = [&](unsigned bit, const char* yes, const char* no) {
       return std::string((sections & bit) ? yes : no);

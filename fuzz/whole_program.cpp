@@ -105,7 +105,7 @@ Script readScript(FuzzInput& input) {
 class ProgramRun {
  public:
   explicit ProgramRun(Script script) : script_(std::move(script)) {
-    if (!script_.graphicsMode) terminal_.removeGraphicsMode();
+    if (!script_.graphicsMode) terminal_.graphicsMode = false;
     terminal_.refuseShow(script_.refuseAtShow);
     for (const auto& [position, status] : script_.statuses) printer_.answerAt(position, status);
   }
@@ -162,7 +162,7 @@ class ProgramRun {
       }
       if (!breakPressed_) printedAtBreak_ = printer_.received.size();
       breakPressed_ = true;
-      terminal_.pressBreak();
+      terminal_.breakDown = true;
     }
   }
 

@@ -15,6 +15,13 @@ constexpr std::uint8_t cancel = 0x18;
 constexpr std::uint8_t substitute = 0x1A;
 constexpr std::uint8_t escapeByte = 0x1B;
 constexpr std::uint8_t deleteByte = 0x7F;
+// A mouse report in its oldest form: ESC [ M, then the button, column and row as one byte each.
+constexpr std::uint8_t mouseReportFinal = 'M';
+constexpr int mouseReportBytes = 3;
+// The keypad in application mode: ESC O M is its Enter, ESC O p to ESC O y its digits 0 to 9.
+constexpr std::uint8_t keypadEnter = 'M';
+constexpr std::uint8_t keypadZero = 'p';
+constexpr std::uint8_t keypadNine = 'y';
 
 bool isPrintableAscii(std::uint8_t b) {
   return b >= 0x20 && b < deleteByte;
@@ -87,6 +94,8 @@ void KeyDecoder::step(std::uint8_t b) {
       return controlStringEscape(b);
     case State::Utf8:
       return continueUtf8(b);
+    case State::MouseReport:
+      return mouseReport();
   }
 }
 
@@ -150,7 +159,7 @@ void KeyDecoder::singleShift(std::uint8_t b) {
   if (isParameter(b)) {
     bare_ = false;
   } else if (isFinal(b)) {
-    finishSequence(b);
+    finishSingleShift(b);
   } else {
     state_ = State::Ground;
     ground(b);
@@ -204,6 +213,11 @@ void KeyDecoder::continueUtf8(std::uint8_t b) {
   if (const auto c = typedCharacterOf(utf8Value_)) keys_.push_back(Key::of(*c));
 }
 
+// The report's bytes may be anything, and stand for no key.
+void KeyDecoder::mouseReport() {
+  if (--mouseMissing_ == 0) state_ = State::Ground;
+}
+
 void KeyDecoder::startSequence(State state) {
   bare_ = true;
   state_ = state;
@@ -211,7 +225,24 @@ void KeyDecoder::startSequence(State state) {
 
 void KeyDecoder::finishSequence(std::uint8_t final) {
   state_ = State::Ground;
-  if (final == 'D' && bare_ && !altered_) keys_.push_back(Key::leftArrow());
+  if (final == mouseReportFinal && bare_) {
+    state_ = State::MouseReport;
+    mouseMissing_ = mouseReportBytes;
+  } else if (final == 'D' && bare_ && !altered_) {
+    keys_.push_back(Key::leftArrow());
+  }
+}
+
+void KeyDecoder::finishSingleShift(std::uint8_t final) {
+  state_ = State::Ground;
+  if (!bare_ || altered_) return;
+  if (final == 'D') {
+    keys_.push_back(Key::leftArrow());
+  } else if (final == keypadEnter) {
+    keys_.push_back(Key::enter());
+  } else if (final >= keypadZero && final <= keypadNine) {
+    keys_.push_back(Key::of(static_cast<std::uint8_t>('0' + (final - keypadZero))));
+  }
 }
 
 void KeyDecoder::settle() {

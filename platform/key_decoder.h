@@ -35,6 +35,7 @@ class KeyDecoder {
     ControlString,        // after ESC ] (and ESC P, ESC _, ESC ^, ESC X), up to BEL or ESC '\'
     ControlStringEscape,  // after ESC inside a control string
     Utf8,                 // within a multi-byte character
+    MouseReport,          // within the three bytes after ESC [ M
   };
 
   void step(std::uint8_t b);
@@ -46,8 +47,10 @@ class KeyDecoder {
   void controlStringEscape(std::uint8_t b);
   void startUtf8(std::uint8_t lead);
   void continueUtf8(std::uint8_t b);
+  void mouseReport();
   void startSequence(State state);
   void finishSequence(std::uint8_t final);
+  void finishSingleShift(std::uint8_t final);
   void settle();
 
   std::deque<Key> keys_;
@@ -58,6 +61,7 @@ class KeyDecoder {
   // Whether the sequence so far is ESC [ or ESC O with no parameter or intermediate bytes.
   bool bare_ = true;
   int utf8Missing_ = 0;
+  int mouseMissing_ = 0;
   char32_t utf8Value_ = 0;
   std::uint8_t utf8Low_ = 0x80;  // range of the next continuation byte
   std::uint8_t utf8High_ = 0xBF;

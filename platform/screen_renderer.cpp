@@ -1,8 +1,7 @@
 #include "platform/screen_renderer.h"
 
 #include <string>
-
-#include "console/code_page_437.h"
+#include <string_view>
 
 namespace parchmentwardenry {
 
@@ -10,21 +9,42 @@ namespace {
 
 // Palette index (blue, green, cyan, red, ... in the PC's order) to the terminal's colour number.
 constexpr std::array<int, 8> terminalHue{0, 4, 2, 6, 1, 5, 3, 7};
+// The state the screens are drawn in, whatever an earlier program left on: origin mode off, the
+// whole window as the scroll region, ASCII in G0 and G0 shifted in.
+constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f";
 // Gaps up to this many blanks are cheaper to write than to jump over.
 constexpr int blanksWrittenOver = 4;
+
+// The PC's own colours, for a terminal that shows direct colour.
+constexpr std::array<std::uint32_t, 16> pcColors{
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// A background no cell has: the cells of a terminal whose erase leaves them as they were.
+constexpr std::uint8_t unknownBackground = 0xFF;
 
 std::string csi(const std::string& body) {
   return "\x1b[" + body;
 }
 
-int foregroundCode(int color) {
-  return (color < 8 ? 30 : 90) + terminalHue[color & 7];
-}
-int backgroundCode(int color) {
-  return 40 + terminalHue[color & 7];
+// "38;2;R;G;B" and "48;2;R;G;B" select a colour by its RGB value.
+std::string directCode(int selector, int color) {
+  const std::uint32_t rgb = pcColors[color];
+  return std::to_string(selector) + ";2;" + std::to_string(rgb >> 16) + ";" +
+         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
 }
 
 }  // namespace
+
+std::string ScreenRenderer::foregroundCode(int color) const {
+  if (traits_.directColor) return directCode(38, color);
+  return std::to_string((color < 8 ? 30 : 90) + terminalHue[color & 7]);
+}
+
+std::string ScreenRenderer::backgroundCode(int color) const {
+  if (traits_.directColor) return directCode(48, color & 7);
+  return std::to_string(40 + terminalHue[color & 7]);
+}
 
 ScreenRenderer::Look ScreenRenderer::lookOf(const Cell& cell) {
   Look look;
@@ -56,22 +76,33 @@ void ScreenRenderer::render(const Screen& screen, std::string& out) {
       if (look == shown) continue;
       moveTo({row, column}, looks, out);
       usePen(look, out);
-      appendUtf8(out, unicodeOf(look.character));
+      const ScreenEncoding::Glyph& glyph = traits_.encoding.of(look.character);
+      useLineDrawing(glyph.lineDrawing, out);
+      out += glyph.bytes;
       shown = look;
       // At the last column the cursor stays put or wraps, depending on the terminal.
       cursor_ =
           column < screenColumns ? std::optional<CursorPosition>({row, column + 1}) : std::nullopt;
     }
   }
+  // What follows on the terminal, the shell's output say, is in the ordinary set.
+  useLineDrawing(false, out);
   if (screen.cursorVisible) moveTo(screen.cursor, looks, out);
   showCursor(screen.cursorVisible, out);
 }
 
 void ScreenRenderer::eraseAll(std::string& out) {
-  out += csi("0;40m") + csi("2J") + csi("H");
+  out += drawingState;
+  out += traits_.encoding.enableLineDrawing();
+  out += csi("0;" + backgroundCode(0) + "m") + csi("2J") + csi("H");
   shown_ = Looks{};
+  // Where the erase leaves the terminal's own background, every cell is still to be written.
+  if (!traits_.backgroundColorErase) {
+    for (auto& row : *shown_) row.fill(Look{.background = unknownBackground});
+  }
   cursor_ = CursorPosition{1, 1};
   pen_ = Pen{};
+  lineDrawing_ = false;
 }
 
 void ScreenRenderer::moveTo(CursorPosition to, const Looks& looks, std::string& out) {
@@ -97,9 +128,9 @@ void ScreenRenderer::moveTo(CursorPosition to, const Looks& looks, std::string& 
 
 void ScreenRenderer::usePen(const Look& look, std::string& out) {
   std::string codes;
-  const auto add = [&codes](int code) {
+  const auto add = [&codes](const std::string& code) {
     if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+    codes += code;
   };
   const bool blank = look.character == ' ';
   if (!blank && pen_.foreground != look.foreground) {
@@ -107,7 +138,7 @@ void ScreenRenderer::usePen(const Look& look, std::string& out) {
     pen_.foreground = look.foreground;
   }
   if (!blank && pen_.blink != look.blink) {
-    add(look.blink ? 5 : 25);
+    add(look.blink ? "5" : "25");
     pen_.blink = look.blink;
   }
   if (pen_.background != look.background) {
@@ -115,6 +146,12 @@ void ScreenRenderer::usePen(const Look& look, std::string& out) {
     pen_.background = look.background;
   }
   if (!codes.empty()) out += csi(codes + "m");
+}
+
+void ScreenRenderer::useLineDrawing(bool on, std::string& out) {
+  if (lineDrawing_ == on) return;
+  out += on ? traits_.encoding.enterLineDrawing() : traits_.encoding.exitLineDrawing();
+  lineDrawing_ = on;
 }
 
 void ScreenRenderer::showCursor(bool visible, std::string& out) {

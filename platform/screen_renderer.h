@@ -3,16 +3,31 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/screen.h"
+#include "platform/screen_encoding.h"
 
 namespace parchmentwardenry {
 
+// What the renderer may rely on in the terminal it draws on.
+struct TerminalTraits {
+  // Erased cells take the current background colour (terminfo's bce). Without it the renderer
+  // writes every blank cell itself.
+  bool backgroundColorErase = true;
+  // The terminal shows direct colour: the PC's own RGB values are sent, not the terminal's 16.
+  bool directColor = false;
+  ScreenEncoding encoding = ScreenEncoding::utf8();
+};
+
 // Turns the difference between what the terminal shows and what the screen model holds into
 // the fewest bytes it can: only cells that differ are sent, with cursor moves and colour
-// changes only where needed. Colours are the terminal's 16, always on an explicit background.
+// changes only where needed. Colours are the terminal's 16 or the PC's own RGB values, always on an
+// explicit background.
 class ScreenRenderer {
  public:
+  explicit ScreenRenderer(TerminalTraits traits = {}) : traits_(std::move(traits)) {}
+
   // The terminal's screen is unknown (at start, after a resize or a suspension): the next render
   // erases the whole terminal in black and paints every cell.
   void invalidate() {
@@ -44,9 +59,14 @@ class ScreenRenderer {
   void eraseAll(std::string& out);
   void moveTo(CursorPosition to, const Looks& looks, std::string& out);
   void usePen(const Look& look, std::string& out);
+  void useLineDrawing(bool on, std::string& out);
   void showCursor(bool visible, std::string& out);
+  std::string foregroundCode(int color) const;
+  std::string backgroundCode(int color) const;
 
+  TerminalTraits traits_;
   std::optional<Looks> shown_;
+  bool lineDrawing_ = false;
   std::optional<CursorPosition> cursor_;
   Pen pen_;
   std::optional<bool> cursorVisible_;  // unknown until the renderer sets it

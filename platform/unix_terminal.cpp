@@ -14,6 +14,7 @@
 #include "console/program_end.h"
 #include "platform/crash_guard.h"
 #include "platform/signals.h"
+#include "platform/terminal_traits.h"
 
 namespace parchmentwardenry {
 
@@ -56,7 +57,9 @@ std::optional<UnixTerminal::WindowSize> windowSize() {
   return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
 }
 
+// A serial line and some terminal programs report 0x0: a size not known, taken as big enough.
 bool holdsTheScreen(UnixTerminal::WindowSize size) {
+  if (size.columns == 0 && size.rows == 0) return true;
   return size.columns >= screenColumns && size.rows >= screenRows;
 }
 
@@ -114,7 +117,8 @@ std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   return found;
 }
 
-UnixTerminal::UnixTerminal(const Found& found) : original_(found.settings) {
+UnixTerminal::UnixTerminal(const Found& found)
+    : original_(found.settings), renderer_(readTerminalTraits(output)) {
   // What the give-back below leaves on the terminal, and a line end after the last screen.
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";

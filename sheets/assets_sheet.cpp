@@ -1,7 +1,5 @@
 #include "sheets/assets_sheet.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -23,8 +21,10 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
+constinit const SheetLayout assetsSheet = layout;
+
 void printAssetsSheet(PrinterPort& printer) {
-  printLayout(printer, layout);
+  printLayout(printer, assetsSheet);
 }
 
 }  // namespace parchmentwardenry

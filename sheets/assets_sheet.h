@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
 
@@ -10,6 +10,9 @@ namespace parchmentwardenry {
 // "Thief Abilities:".
 inline constexpr std::string_view sixteenHyphenRule = "----------------";
 
+// The player's assets sheet: the equipment list.
+extern const SheetLayout assetsSheet;
+// Prints it, one printLine call per printed line.
 void printAssetsSheet(PrinterPort& printer);
 
 }  // namespace parchmentwardenry

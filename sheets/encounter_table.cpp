@@ -1,7 +1,5 @@
 #include "sheets/encounter_table.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -24,8 +22,10 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
+constinit const SheetLayout encounterTable = layout;
+
 void printEncounterTable(PrinterPort& printer) {
-  printLayout(printer, layout);
+  printLayout(printer, encounterTable);
 }
 
 }  // namespace parchmentwardenry

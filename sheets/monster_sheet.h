@@ -1,9 +1,12 @@
 #pragma once
 
-#include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
 
+// The monster information sheet.
+extern const SheetLayout monsterSheet;
+// Prints it, one printLine call per printed line.
 void printMonsterSheet(PrinterPort& printer);
 
 }  // namespace parchmentwardenry

@@ -1,7 +1,5 @@
 #include "sheets/room_sheet.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -24,8 +22,10 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
+constinit const SheetLayout roomSheet = layout;
+
 void printRoomSheet(PrinterPort& printer) {
-  printLayout(printer, layout);
+  printLayout(printer, roomSheet);
 }
 
 }  // namespace parchmentwardenry

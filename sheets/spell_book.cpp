@@ -1,7 +1,5 @@
 #include "sheets/spell_book.h"
 
-#include "sheets/sheet_layout.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -28,8 +26,10 @@ constexpr SheetLine layout[] = {
 
 }  // namespace
 
+constinit const SheetLayout spellBook = layout;
+
 void printSpellBook(PrinterPort& printer) {
-  printLayout(printer, layout);
+  printLayout(printer, spellBook);
 }
 
 }  // namespace parchmentwardenry

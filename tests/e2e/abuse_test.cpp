@@ -441,12 +441,13 @@ TEST_P(AbuseTest, RandomKeysNeitherBreakItNorReachTheScreenUnfiltered) {
   EXPECT_TRUE(exitsFromMenu());
 
   // What reached the terminal: well-formed UTF-8, no bell or other control byte but the ones
-  // the screen is drawn with, no control string, no alternate screen.
+  // the screen is drawn with (Esc, CR, LF, and SI, which shifts in the ASCII set at the start),
+  // no control string, no alternate screen.
   const std::string& output = s.output();
   EXPECT_TRUE(wellFormedUtf8(output));
   for (const char c : output) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 && c != '\x1b' && c != '\r' && c != '\n') {
+    if (b < 0x20 && c != '\x1b' && c != '\r' && c != '\n' && c != '\x0f') {
       ADD_FAILURE() << "control byte " << shown(std::string_view(&c, 1)) << " sent to the terminal";
       break;
     }

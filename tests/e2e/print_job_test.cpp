@@ -2,48 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
 
 const std::string keptContent = "an earlier job's line\r\n";
 
-std::string sheetName(const ::testing::TestParamInfo<SheetJob>& param) {
-  return param.param.name;
-}
-
 std::size_t lineEnds(const std::string& text) {
   std::size_t count = 0;
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
     ++count;
   return count;
-}
-
-// Row 1 around the prompt, from the column given, as the answer is about to be typed.
-struct PromptPlace {
-  int column;
-  std::string text;
-};
-PromptPlace promptPlace(char letter) {
-  switch (letter) {
-    case 'c':
-      return {61, "bort?   "};  // covers the question's own "?" at 65
-    case 's':
-      return {59, "t?? "};  // right after the question's "?"
-    case 'd':
-      return {62, "abort ? "};  // one blank between
-    case 'a':
-      return {57, "about     ?  "};  // five blanks between
-    case 'm':
-      return {70, "abort?  "};  // the answer from column 77
-    default:
-      return {66, "bort? "};  // 'r': covers its own "?" at 70
-  }
 }
 
 class ConfirmationTest : public ProgramTest, public ::testing::WithParamInterface<SheetJob> {};
@@ -60,7 +34,7 @@ TEST_P(ConfirmationTest, BothLettersAskOnRowOneAndYesAbortsWithoutPrinting) {
     SCOPED_TRACE("letter " + cased(job.letter));
     s.type(cased(job.letter) + "\r");
     ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
-    const PromptPlace place = promptPlace(job.letter);
+    const testing::PromptPlace& place = job.prompt;
     EXPECT_EQ(
         toUtf8(s.rowText(1).substr(static_cast<std::size_t>(place.column - 1), place.text.size())),
         place.text);
@@ -70,37 +44,22 @@ TEST_P(ConfirmationTest, BothLettersAskOnRowOneAndYesAbortsWithoutPrinting) {
   EXPECT_EQ(readFile(printout()), keptContent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, ConfirmationTest, ::testing::ValuesIn(sheetJobs()), sheetName);
+INSTANTIATE_TEST_SUITE_P(Sheets, ConfirmationTest, ::testing::ValuesIn(sheetJobs()),
+                         testing::caseName);
 
-struct PrintCase {
-  std::string name;
-  char letter;
-  std::vector<std::string> traits;  // the character sheet's four answers
-  std::size_t lines;
-  std::size_t bytes;
-};
-
-std::vector<PrintCase> printCases() {
-  std::vector<PrintCase> cases;
-  for (const SheetJob& job : sheetJobs()) {
-    if (job.letter != 'c') cases.push_back({job.name, job.letter, {}, job.lines, job.bytes});
-  }
-  cases.push_back({"CharacterBaseOnly", 'c', baseOnlyTraits, 29, 1411});
-  cases.push_back({"CharacterAllSections", 'c', {"n", "y", "y", "y"}, 55, 2562});
+std::vector<SheetJob> printCases() {
+  std::vector<SheetJob> cases = sheetJobs();
+  cases.push_back(characterWithAllSections());
   return cases;
 }
 
-void PrintTo(const PrintCase& job, std::ostream* out) {
-  *out << job.name;
-}
-
-class PrintTest : public ProgramTest, public ::testing::WithParamInterface<PrintCase> {};
+class PrintTest : public ProgramTest, public ::testing::WithParamInterface<SheetJob> {};
 
 TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
-  const PrintCase& job = GetParam();
+  const SheetJob& job = GetParam();
   writeFile(printout(), keptContent);
   startAtMenu();
-  ASSERT_TRUE(printSheet(job.letter, job.traits));
+  ASSERT_TRUE(printSheet(job.letter, job.answers));
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
 
   const std::string content = readFile(printout());
@@ -112,17 +71,14 @@ TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
   EXPECT_EQ(sheet.find('\f'), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(printCases()),
-                         [](const ::testing::TestParamInfo<PrintCase>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(printCases()), testing::caseName);
 
 using CharacterQuestionsTest = ProgramTest;
 
 TEST_F(CharacterQuestionsTest, AskedOnRowsTwoToFiveAndAgainAfterAnEmptyAnswer) {
   const char* const questions[] = {"Is your character a human?", "Is your character a thief?",
                                    "Is your character a cleric?", "Is your character a psionic"};
-  const std::string answers[] = {"n", "y", "y", "y"};
+  const std::vector<std::string>& answers = characterWithAllSections().answers;
   PtySession& s = startAtMenu();
   s.type("c\r");
   ASSERT_TRUE(waitForScreen(confirmationScreen(sheetJob('c')), {1, 67}));
@@ -144,7 +100,7 @@ TEST_F(CharacterQuestionsTest, AskedOnRowsTwoToFiveAndAgainAfterAnEmptyAnswer) {
     screen.put(at.row, at.column, answers[i], color::lightGreen);
   }
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  EXPECT_EQ(readFile(printout()).size(), 2562u);
+  EXPECT_EQ(readFile(printout()).size(), characterWithAllSections().bytes);
 }
 
 }  // namespace

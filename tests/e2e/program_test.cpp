@@ -97,7 +97,7 @@ std::size_t ProgramTest::bells() const {
 }
 
 ::testing::AssertionResult ProgramTest::printSheet(char letter, std::chrono::milliseconds timeout) {
-  return printSheet(letter, letter == 'c' ? baseOnlyTraits : std::vector<std::string>{}, timeout);
+  return printSheet(letter, sheetJob(letter).answers, timeout);
 }
 
 ::testing::AssertionResult ProgramTest::printSheet(char letter,

@@ -18,10 +18,6 @@ using testing::readFile;
 using testing::TempDirectory;
 using testing::writeFile;
 
-// The character sheet's answers that print its base lines only: a human, of no class with a
-// section of its own.
-inline const std::vector<std::string> baseOnlyTraits = {"y", "n", "n", "n"};
-
 // One run of a built program in a terminal of its own, in a directory of its own where its
 // printer destination, printout.txt, is whatever the test makes of it.
 class ProgramTest : public ::testing::Test {
@@ -51,7 +47,7 @@ class ProgramTest : public ::testing::Test {
 
   // From the menu: chooses the sheet and declines to abort, then answers the character sheet's
   // questions with `traits`, each step given `timeout`. Without `traits` the character sheet
-  // gets `baseOnlyTraits` and the other sheets no answers.
+  // gets the answers of its job in the sheets' table, which choose none of its sections.
   [[nodiscard]] ::testing::AssertionResult printSheet(
       char letter, std::chrono::milliseconds timeout = defaultWait);
   [[nodiscard]] ::testing::AssertionResult printSheet(

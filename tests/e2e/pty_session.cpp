@@ -55,6 +55,11 @@ constexpr VTermScreenCallbacks screenCallbacks{
 // red, ...: the same swap turns either order into the other.
 constexpr int otherHueOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+int rgbOf(const VTermColor& color) {
+  if (!VTERM_COLOR_IS_RGB(&color)) return -1;
+  return (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue;
+}
+
 int paletteNumber(const VTermColor& color) {
   if (!VTERM_COLOR_IS_INDEXED(&color) || color.indexed.idx > 15) return -1;
   const int index = color.indexed.idx;
@@ -65,11 +70,12 @@ void setCloseOnExec(int fd) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-// The test's environment with the session's TERM, made before the fork.
-// The tests' own environment, with TERM and the options' variables set over it.
+// The tests' own environment, with TERM and the options' variables set over it, made before the
+// fork. COLORTERM is left out unless the options set it: the screens are compared in the
+// terminal's 16 colours.
 std::vector<std::string> environmentFor(const SessionOptions& options) {
   auto overridden = [&](std::string_view variable) {
-    if (variable.starts_with("TERM=")) return true;
+    if (variable.starts_with("TERM=") || variable.starts_with("COLORTERM=")) return true;
     for (const auto& [name, value] : options.environment) {
       if (variable.starts_with(name + "=")) return true;
     }
@@ -168,10 +174,12 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
 }  // namespace
 
 PtySession::PtySession(const SessionOptions& options)
-    : rows_(options.rows), columns_(options.columns) {
+    : rows_(options.rows), columns_(options.columns), latin1_(options.latin1) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  if (!options.sizeUnknown) {
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+  }
   int slave = -1;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
@@ -188,6 +196,7 @@ PtySession::PtySession(const SessionOptions& options)
   // As in a real terminal; without it the emulator would not report the switch.
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  vterm_input_write(vterm_, options.leftBefore.data(), options.leftBefore.size());
 
   start(options, slave);
 }
@@ -374,8 +383,10 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
   const ssize_t count = ::read(master_, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (count <= 0) return false;  // EIO: no one has the terminal open any more
-  output_.append(bytes, static_cast<std::size_t>(count));
-  vterm_input_write(vterm_, bytes, static_cast<std::size_t>(count));
+  const std::string_view read(bytes, static_cast<std::size_t>(count));
+  output_ += read;
+  const std::string decoded = latin1_ ? testing::latin1ToUtf8(read) : std::string(read);
+  vterm_input_write(vterm_, decoded.data(), decoded.size());
   return true;
 }
 
@@ -394,6 +405,8 @@ DecodedCell PtySession::cell(int row, int column) const {
   cell.foreground = paletteNumber(found.fg);
   cell.background = paletteNumber(found.bg);
   cell.blink = found.attrs.blink != 0;
+  cell.foregroundRgb = rgbOf(found.fg);
+  cell.backgroundRgb = rgbOf(found.bg);
   return cell;
 }
 

@@ -32,6 +32,9 @@ struct DecodedCell {
   int foreground = -1;
   int background = -1;
   bool blink = false;
+  // The colours as 0xRRGGBB where the program chose them by their RGB values; -1 otherwise.
+  int foregroundRgb = -1;
+  int backgroundRgb = -1;
 };
 
 struct CursorPosition {
@@ -46,6 +49,15 @@ struct SessionOptions {
   std::filesystem::path workingDirectory;
   int rows = 25;
   int columns = 80;
+  // The terminal reports its size as 0x0, not known, as a serial line does; the emulator keeps
+  // rows x columns.
+  bool sizeUnknown = false;
+  // What an earlier program left on the terminal: bytes the emulator takes before the program
+  // starts.
+  std::string leftBefore;
+  // The terminal takes bytes in ISO 8859-1, as a terminal in a Latin-1 locale does: each byte one
+  // character, 0x80-0x9F controls.
+  bool latin1 = false;
   bool inputFromNull = false;  // standard input from /dev/null instead of the terminal
   // A command the program runs under, its arguments before the program's path (a memory
   // checker, say); empty to run the program itself.
@@ -148,6 +160,7 @@ class PtySession {
 
   int rows_;
   int columns_;
+  bool latin1_;
   int master_ = -1;
   pid_t child_ = -1;
   pid_t program_ = -1;  // the child itself, or under job control the job the child started

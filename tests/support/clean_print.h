@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "console/printer_port.h"
+#include "sheets/sheet_layout.h"
 #include "tests/support/scripted_printer.h"
 
 namespace parchmentwardenry::testing {
+
+// The operation that prints a sheet's layout.
+inline std::function<void(PrinterPort&)> printing(SheetLayout layout) {
+  return [layout](PrinterPort& port) { printLayout(port, layout); };
+}
 
 // What a print operation sends to a printer that takes every byte, from the left margin.
 inline std::string cleanPrint(const std::function<void(PrinterPort&)>& print) {

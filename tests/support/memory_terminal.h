@@ -27,8 +27,6 @@ class MemoryTerminal : public Terminal {
 
   void show(const Screen& screen) override {
     shown = &screen;
-    ++shows;
-    if (refuseAtShow && shows == refuseAtShow) throw ConsoleFault("scripted refusal");
     if (refuseWhen && refuseWhen(screen)) {
       refuseWhen = nullptr;
       throw ConsoleFault("scripted refusal");
@@ -64,9 +62,7 @@ class MemoryTerminal : public Terminal {
   std::vector<Screen> screensAtDiscard;  // the screen as each discard came
   std::function<void(const Key&)> onKey;
   const Screen* shown = nullptr;
-  std::vector<Screen> screensAtRead;  // the screen as each key was awaited
-  int shows = 0;
-  int refuseAtShow = 0;  // the show() call (from 1) that refuses, 0 for none
+  std::vector<Screen> screensAtRead;              // the screen as each key was awaited
   std::function<bool(const Screen&)> refuseWhen;  // refuses the first screen it is true of
   int keysRead = 0;
   int tones = 0;

@@ -12,19 +12,36 @@
 
 namespace parchmentwardenry::testing {
 
-// One sheet's print job as the menu starts it and as it reaches the printer.
+// Row 1 around the abort question's answer prompt, from `column`, as the answer is about to be
+// typed.
+struct PromptPlace {
+  int column;
+  std::string text;
+};
+
+// One sheet's print job as the menu starts it and as it reaches the printer. This is the one
+// table of the sheets' figures for every test.
 struct SheetJob {
   std::string name;
   SheetKind kind;
   char letter;
   std::string confirmation;
   int answerColumn;
-  // What reaches the printer; the character sheet's with none of its sections.
+  PromptPlace prompt;
+  std::vector<std::string> answers;  // to the character sheet's four questions; none for the others
+  // What reaches a printer at the left margin: its lines, its bytes, and the length of its first
+  // and its last line.
   std::size_t lines;
   std::size_t bytes;
+  std::size_t firstLineLength;
+  std::size_t lastLineLength;
 };
+// Every sheet once, the character sheet answered for a human of no class with a section: none of
+// its sections.
 inline const std::vector<SheetJob>& sheetJobs();
 inline const SheetJob& sheetJob(char letter);
+// The character sheet answered for every one of its sections.
+inline const SheetJob& characterWithAllSections();
 
 inline void PrintTo(const SheetJob& job, std::ostream* out) {
   *out << job.name;
@@ -32,18 +49,72 @@ inline void PrintTo(const SheetJob& job, std::ostream* out) {
 
 inline const std::vector<SheetJob>& sheetJobs() {
   static const std::vector<SheetJob> jobs = {
-      {"Assets", SheetKind::Assets, 'a',
-       "One Assets sheet is about to be printed. Do you wish to about", 67, 60, 4443},
-      {"Character", SheetKind::Character, 'c',
-       "One character sheet is about to be printed. Do you wish to abort?", 65, 29, 1411},
-      {"Room", SheetKind::Room, 'd',
-       "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68, 58, 4120},
-      {"Monster", SheetKind::Monster, 'm',
-       "One Monster Information sheet is about to be printed. Do you wish to abort", 75, 57, 4464},
-      {"Encounter", SheetKind::Encounter, 'r',
-       "One random monster chart is about to be printed. Do you wish to abort?", 70, 54, 4211},
-      {"SpellBook", SheetKind::SpellBook, 's',
-       "One Spell Book is about to be printed. Do you wish to abort?", 61, 47, 2743},
+      {"Assets",
+       SheetKind::Assets,
+       'a',
+       "One Assets sheet is about to be printed. Do you wish to about",
+       67,
+       {57, "about     ?  "},  // five blanks between
+       {},
+       60,
+       4443,
+       73,
+       73},
+      {"Character",
+       SheetKind::Character,
+       'c',
+       "One character sheet is about to be printed. Do you wish to abort?",
+       65,
+       {61, "bort?   "},  // covers the question's own "?" at 65
+       {"y", "n", "n", "n"},
+       29,
+       1411,
+       59,
+       0},
+      {"Room",
+       SheetKind::Room,
+       'd',
+       "One Dungeon Master Sheet about to be printed. Do you wish to abort",
+       68,
+       {62, "abort ? "},  // one blank between
+       {},
+       58,
+       4120,
+       0,
+       71},
+      {"Monster",
+       SheetKind::Monster,
+       'm',
+       "One Monster Information sheet is about to be printed. Do you wish to abort",
+       75,
+       {70, "abort?  "},  // the answer from column 77
+       {},
+       57,
+       4464,
+       38,
+       77},
+      {"Encounter",
+       SheetKind::Encounter,
+       'r',
+       "One random monster chart is about to be printed. Do you wish to abort?",
+       70,
+       {66, "bort? "},  // covers its own "?" at 70
+       {},
+       54,
+       4211,
+       22,
+       77},
+      {"SpellBook",
+       SheetKind::SpellBook,
+       's',
+       "One Spell Book is about to be printed. Do you wish to abort?",
+       61,
+       {59, "t?? "},  // right after the question's "?"
+       {},
+       47,
+       2743,
+       78,
+       0},
   };
   return jobs;
 }
@@ -53,6 +124,19 @@ inline const SheetJob& sheetJob(char letter) {
     if (job.letter == letter) return job;
   }
   throw std::invalid_argument("no sheet has the letter " + std::string(1, letter));
+}
+
+inline const SheetJob& characterWithAllSections() {
+  static const SheetJob job = [] {
+    SheetJob all = sheetJob('c');
+    all.name = "CharacterAllSections";
+    all.answers = {"n", "y", "y", "y"};
+    all.lines = 55;
+    all.bytes = 2562;
+    all.lastLineLength = 63;
+    return all;
+  }();
+  return job;
 }
 
 // An answer to the exit question, and whether it ends the program: only an exact Y or y does.

@@ -30,4 +30,11 @@ inline std::string toUtf8(std::u32string_view text) {
   return out;
 }
 
+// What a terminal in ISO 8859-1 takes `bytes` for, each byte one character, in UTF-8.
+inline std::string latin1ToUtf8(std::string_view bytes) {
+  std::u32string text;
+  for (const char b : bytes) text += static_cast<char32_t>(static_cast<unsigned char>(b));
+  return toUtf8(text);
+}
+
 }  // namespace parchmentwardenry::testing

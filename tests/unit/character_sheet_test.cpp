@@ -9,21 +9,28 @@
 
 #include "console/console.h"
 #include "console/printer_port.h"
+#include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/sheet_jobs.h"
 
 namespace parchmentwardenry {
 namespace {
 
 using testing::linesOf;
 
-constexpr std::string_view racial = "Racial Abilities:";
-constexpr std::string_view thief = "Thief Abilities:";
-constexpr std::string_view clerical = "Clearical Abbilities:";
-constexpr std::string_view psionic = "Psionic Ability:";
-constexpr std::size_t baseLines = 29;
-constexpr std::size_t baseBytes = 1411;
+// Each optional section: its heading, and the lines and bytes it adds to the base sheet.
+struct Section {
+  std::string_view heading;
+  std::size_t lines;
+  std::size_t bytes;
+};
+constexpr Section racial = {"Racial Abilities:", 8, 303};
+constexpr Section thief = {"Thief Abilities:", 7, 368};
+constexpr Section clerical = {"Clearical Abbilities:", 5, 222};
+constexpr Section psionic = {"Psionic Ability:", 6, 258};
+constexpr Section allSections[] = {racial, thief, clerical, psionic};
 
 std::string printedFor(const CharacterTraits& traits) {
   return testing::cleanPrint([&](PrinterPort& port) { printCharacterSheet(port, traits); });
@@ -32,26 +39,24 @@ std::string printedFor(const CharacterTraits& traits) {
 struct AnswerCase {
   std::string name;
   CharacterTraits traits;
-  std::vector<std::string_view> sections;
-  std::size_t lines;
-  std::size_t bytes;
+  std::vector<Section> sections;  // the ones the answers choose, in the order printed
 };
 
 const AnswerCase answerCases[] = {
-    {"allLowerCase", {"n", "y", "y", "y"}, {racial, thief, clerical, psionic}, 55, 2562},
-    {"allUpperCase", {"N", "Y", "Y", "Y"}, {racial, thief, clerical, psionic}, 55, 2562},
-    {"humanAndNothingElse", {"Y", "N", "N", "N"}, {}, 29, 1411},
-    {"lowerCaseOpposites", {"y", "n", "n", "n"}, {}, 29, 1411},
-    {"racialOnly", {"n", "N", "n", "N"}, {racial}, 37, 1714},
-    {"thiefOnly", {"Y", "Y", "N", "N"}, {thief}, 36, 1779},
-    {"clericalOnly", {"y", "n", "y", "n"}, {clerical}, 34, 1633},
-    {"psionicOnly", {"Y", "N", "N", "y"}, {psionic}, 35, 1669},
-    {"racialAndClerical", {"N", "n", "Y", "n"}, {racial, clerical}, 42, 1936},
-    {"thiefAndPsionic", {"y", "y", "n", "Y"}, {thief, psionic}, 42, 2037},
-    {"wordsChooseNothing", {"no", "yes", "yes", "YES"}, {}, 29, 1411},
-    {"trailingBlankChoosesNothing", {"N ", "y ", "Y ", "y "}, {}, 29, 1411},
-    {"leadingBlankChoosesNothing", {" n", " y", " Y", " y"}, {}, 29, 1411},
-    {"twoLettersChooseNothing", {"nn", "yY", "Yy", "yy"}, {}, 29, 1411},
+    {"allLowerCase", {"n", "y", "y", "y"}, {racial, thief, clerical, psionic}},
+    {"allUpperCase", {"N", "Y", "Y", "Y"}, {racial, thief, clerical, psionic}},
+    {"humanAndNothingElse", {"Y", "N", "N", "N"}, {}},
+    {"lowerCaseOpposites", {"y", "n", "n", "n"}, {}},
+    {"racialOnly", {"n", "N", "n", "N"}, {racial}},
+    {"thiefOnly", {"Y", "Y", "N", "N"}, {thief}},
+    {"clericalOnly", {"y", "n", "y", "n"}, {clerical}},
+    {"psionicOnly", {"Y", "N", "N", "y"}, {psionic}},
+    {"racialAndClerical", {"N", "n", "Y", "n"}, {racial, clerical}},
+    {"thiefAndPsionic", {"y", "y", "n", "Y"}, {thief, psionic}},
+    {"wordsChooseNothing", {"no", "yes", "yes", "YES"}, {}},
+    {"trailingBlankChoosesNothing", {"N ", "y ", "Y ", "y "}, {}},
+    {"leadingBlankChoosesNothing", {" n", " y", " Y", " y"}, {}},
+    {"twoLettersChooseNothing", {"nn", "yY", "Yy", "yy"}, {}},
 };
 
 void PrintTo(const AnswerCase& tested, std::ostream* out) {
@@ -65,22 +70,29 @@ TEST_P(CharacterSheetAnswersTest, PrintsTheBaseSheetAndTheChosenSectionsInOrder)
   const std::string bytes = printedFor(answers.traits);
   const std::vector<std::string> lines = linesOf(bytes);
 
-  EXPECT_EQ(lines.size(), answers.lines);
-  EXPECT_EQ(bytes.size(), answers.bytes);
-  EXPECT_EQ(bytes.substr(0, baseBytes), printedFor({"Y", "N", "N", "N"}));
-  std::vector<std::string_view> sections;
-  for (std::size_t i = baseLines; i < lines.size(); ++i) {
-    for (std::string_view heading : {racial, thief, clerical, psionic}) {
-      if (lines[i] == heading) sections.push_back(heading);
+  const testing::SheetJob& base = testing::sheetJob('c');
+  std::size_t expectedLines = base.lines;
+  std::size_t expectedBytes = base.bytes;
+  std::vector<std::string_view> expectedHeadings;
+  for (const Section& section : answers.sections) {
+    expectedLines += section.lines;
+    expectedBytes += section.bytes;
+    expectedHeadings.push_back(section.heading);
+  }
+  EXPECT_EQ(lines.size(), expectedLines);
+  EXPECT_EQ(bytes.size(), expectedBytes);
+  EXPECT_EQ(bytes.substr(0, base.bytes), printedFor({"Y", "N", "N", "N"}));
+  std::vector<std::string_view> headings;
+  for (std::size_t i = base.lines; i < lines.size(); ++i) {
+    for (const Section& section : allSections) {
+      if (lines[i] == section.heading) headings.push_back(section.heading);
     }
   }
-  EXPECT_EQ(sections, answers.sections);
+  EXPECT_EQ(headings, expectedHeadings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CharacterSheetAnswersTest, ::testing::ValuesIn(answerCases),
-                         [](const ::testing::TestParamInfo<AnswerCase>& tested) {
-                           return tested.param.name;
-                         });
+                         testing::caseName);
 
 // The questions on a console that the print job has left with its abort question on row 1 and
 // the cursor at row 2, column 1.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/program_end.h"
+#include "tests/support/case_name.h"
 #include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 
@@ -28,9 +30,13 @@ class ConsoleTest : public ::testing::Test {
 };
 
 struct AnswerCase {
+  const char* name;
   std::string typed;
   std::string answer;
 };
+void PrintTo(const AnswerCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 class AnswerRuleTest : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -38,15 +44,26 @@ TEST_P(AnswerRuleTest, CutsTheAnswerFromTheTypedLine) {
   EXPECT_EQ(answerOf(GetParam().typed), GetParam().answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, AnswerRuleTest,
-                         ::testing::Values(AnswerCase{" y", "y"}, AnswerCase{"y ", "y "},
-                                           AnswerCase{"y,n", "y"}, AnswerCase{"", ""},
-                                           AnswerCase{"   ", ""}, AnswerCase{"\t\n y", "y"},
-                                           AnswerCase{"\"y\"", "y"}, AnswerCase{"\" y\"", " y"},
-                                           AnswerCase{"\"y\"n", "y"}, AnswerCase{"\"y,n", "y,n"},
-                                           AnswerCase{" \"", ""}, AnswerCase{",y", ""},
-                                           AnswerCase{"c , more", "c "}, AnswerCase{"yes", "yes"},
-                                           AnswerCase{"  N ", "N "}));
+const AnswerCase answerCases[] = {
+    {"LeadingBlankSkipped", " y", "y"},
+    {"TrailingBlankKept", "y ", "y "},
+    {"CommaEndsIt", "y,n", "y"},
+    {"EmptyLine", "", ""},
+    {"OnlyBlanks", "   ", ""},
+    {"LeadingControlCharactersSkipped", "\t\n y", "y"},
+    {"QuotesTakenOff", "\"y\"", "y"},
+    {"BlankInQuotesKept", "\" y\"", " y"},
+    {"ClosingQuoteEndsIt", "\"y\"n", "y"},
+    {"CommaInQuotesKept", "\"y,n", "y,n"},
+    {"LoneQuote", " \"", ""},
+    {"LeadingComma", ",y", ""},
+    {"BlankBeforeCommaKept", "c , more", "c "},
+    {"WholeWord", "yes", "yes"},
+    {"BlanksAroundLetter", "  N ", "N "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, AnswerRuleTest, ::testing::ValuesIn(answerCases),
+                         testing::caseName);
 
 TEST_F(ConsoleTest, StartsBlankInWhiteOnBlackWithTheCursorHidden) {
   EXPECT_EQ(screen().at(1, 1), (Cell{' ', 7, 0}));
@@ -55,10 +72,14 @@ TEST_F(ConsoleTest, StartsBlankInWhiteOnBlackWithTheCursorHidden) {
 }
 
 struct WrapCase {
+  const char* name;
   int column;
   int length;
   CursorPosition start;  // where the text's first character lands
 };
+void PrintTo(const WrapCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 class WrapTest : public ConsoleTest, public ::testing::WithParamInterface<WrapCase> {};
 
@@ -75,12 +96,17 @@ TEST_P(WrapTest, ATextThatWouldPassColumn80StartsOnTheNextRow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrapTest,
-                         ::testing::Values(WrapCase{30, 51, {3, 30}}, WrapCase{30, 52, {4, 1}},
-                                           WrapCase{30, 60, {4, 1}}, WrapCase{1, 80, {3, 1}},
-                                           WrapCase{2, 80, {4, 1}},
-                                           // longer than a row: written where the cursor stands
-                                           WrapCase{30, 141, {3, 30}}));
+const WrapCase wrapCases[] = {
+    {"EndsInColumn80", 30, 51, {3, 30}},
+    {"OnePastColumn80", 30, 52, {4, 1}},
+    {"WellPastColumn80", 30, 60, {4, 1}},
+    {"WholeRowFromColumn1", 1, 80, {3, 1}},
+    {"WholeRowFromColumn2", 2, 80, {4, 1}},
+    // longer than a row: written where the cursor stands
+    {"LongerThanARow", 30, 141, {3, 30}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapTest, ::testing::ValuesIn(wrapCases), testing::caseName);
 
 TEST_F(ConsoleTest, WritingColumn80MovesToTheNextRowSoAnEndLineLeavesAnEmptyRow) {
   console.writeText(std::string(80, 'a'));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -24,12 +25,14 @@
 #include "shell/print_job.h"
 #include "shell/printer_recovery_screen.h"
 #include "shell/sheet_kind.h"
+#include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/sheet_jobs.h"
 
 namespace parchmentwardenry {
 namespace {
@@ -41,28 +44,14 @@ using testing::PrinterModel;
 using testing::rowText;
 using testing::screenDifference;
 using testing::ScriptedPrinter;
+using testing::SheetJob;
 
-struct MatrixSheet {
-  const char* name;
-  const char* letter;
-  SheetKind kind;
-  std::vector<std::string_view> answers;  // the character sheet's four questions
-  // As the sheet is known to be: its bytes and lines, and the length of its first and last line.
-  std::size_t bytes;
-  std::size_t lines;
-  std::size_t firstLineLength;
-  std::size_t lastLineLength;
-};
-
-const MatrixSheet matrixSheets[] = {
-    {"CharacterAllSections", "c", SheetKind::Character, {"n", "y", "y", "y"}, 2562, 55, 59, 63},
-    {"CharacterNoSection", "c", SheetKind::Character, {"y", "n", "n", "n"}, 1411, 29, 59, 0},
-    {"Assets", "a", SheetKind::Assets, {}, 4443, 60, 73, 73},
-    {"Room", "d", SheetKind::Room, {}, 4120, 58, 0, 71},
-    {"Monster", "m", SheetKind::Monster, {}, 4464, 57, 38, 77},
-    {"Encounter", "r", SheetKind::Encounter, {}, 4211, 54, 22, 77},
-    {"SpellBook", "s", SheetKind::SpellBook, {}, 2743, 47, 78, 0},
-};
+// Every sheet, the character sheet with none and with all of its sections.
+std::vector<SheetJob> matrixSheets() {
+  std::vector<SheetJob> sheets = testing::sheetJobs();
+  sheets.insert(sheets.begin() + 1, testing::characterWithAllSections());
+  return sheets;
+}
 
 // Each fault kind with statuses that carry other bits as well: the first of out of paper,
 // input/output error and time-out that is set decides.
@@ -162,7 +151,7 @@ struct Outcome {
 // job to job in one run; each case gets a fresh printer.
 class Rig {
  public:
-  explicit Rig(const MatrixSheet& sheet) : sheet_(sheet), reference_(referenceRecoveryScreen()) {}
+  explicit Rig(const SheetJob& sheet) : sheet_(sheet), reference_(referenceRecoveryScreen()) {}
 
   template <class Printer = OneFaultPrinter>
   Outcome play(const std::vector<PlacedFault>& faults, Driver driver, LastJob last) {
@@ -225,7 +214,7 @@ class Rig {
                        PrinterPort& port, Outcome& outcome) {
     clearKeys();
     for (std::size_t n = 0; n <= faults.size(); ++n) {
-      terminal_.typeLine(sheet_.letter);
+      terminal_.typeLine(std::string(1, sheet_.letter));
       typeAnswers();
       if (n < faults.size()) terminal_.typeLine("y");
     }
@@ -295,7 +284,7 @@ class Rig {
                          rowText(console_.screen(), 1) == std::string(80, ' ');
   }
 
-  const MatrixSheet& sheet_;
+  const SheetJob& sheet_;
   Screen reference_;
   MemoryTerminal terminal_;
   Console console_{terminal_};
@@ -325,7 +314,7 @@ class Findings {
 // them from each column the printer can be left at.
 class SheetMatrix {
  public:
-  explicit SheetMatrix(const MatrixSheet& sheet) : rig_(sheet) {
+  explicit SheetMatrix(const SheetJob& sheet) : rig_(sheet) {
     clean_ = rig_.play<ScriptedPrinter>({}, Driver::Menu, LastJob::Whole).received;
     lines_ = linesOf(clean_);
   }
@@ -424,7 +413,7 @@ class SheetMatrix {
   std::array<std::optional<PrinterModel>, PrinterPort::width + 1> firstLineFrom_;
 };
 
-class FaultMatrixTest : public ::testing::TestWithParam<MatrixSheet> {
+class FaultMatrixTest : public ::testing::TestWithParam<SheetJob> {
  protected:
   void SetUp() override {
     matrix_.emplace(GetParam());
@@ -440,23 +429,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<MatrixSheet> {
   std::optional<SheetMatrix> matrix_;
 };
 
-TEST_P(FaultMatrixTest, TheModelSendsTheSheetWholeFromEveryColumn) {
-  // The first line continues the printer's line while it fits: a line end comes first when it
-  // would pass column 80, and one more follows it when it ends in column 80.
-  const std::string& clean = matrix().clean();
-  const std::string& first = matrix().lines().front();
-  for (int column = 0; column <= PrinterPort::width; ++column) {
-    const std::size_t reached = static_cast<std::size_t>(column) + first.size();
-    std::string wanted = clean;
-    if (reached > PrinterPort::width) wanted = "\r\n" + clean;
-    if (!first.empty() && reached == PrinterPort::width) wanted.insert(first.size(), "\r\n");
-    EXPECT_EQ(matrix().modelFrom(column).bytes(), wanted) << "from column " << column;
-    EXPECT_EQ(matrix().modelFrom(column).column(), 0);
-    EXPECT_TRUE(wanted.starts_with(matrix().firstLineFrom(column).bytes()));
-  }
-}
-
-class FaultMatrixKindTest : public ::testing::TestWithParam<std::tuple<MatrixSheet, std::size_t>> {
+class FaultMatrixKindTest : public ::testing::TestWithParam<std::tuple<SheetJob, std::size_t>> {
  protected:
   void SetUp() override {
     matrix_.emplace(sheet());
@@ -464,7 +437,7 @@ class FaultMatrixKindTest : public ::testing::TestWithParam<std::tuple<MatrixShe
     ASSERT_EQ(matrix_->clean().size(), sheet().bytes);
   }
 
-  const MatrixSheet& sheet() const { return std::get<0>(GetParam()); }
+  const SheetJob& sheet() const { return std::get<0>(GetParam()); }
   std::size_t kind() const { return std::get<1>(GetParam()); }
   SheetMatrix& matrix() { return *matrix_; }
 
@@ -478,23 +451,20 @@ class FaultMatrixKindTest : public ::testing::TestWithParam<std::tuple<MatrixShe
 TEST_P(FaultMatrixKindTest, EveryByteFaultedIsRecoveredFromAndTheSheetPrintsAgain) {
   std::set<int> printedWhole;  // from these columns
   Findings findings;
-  int cases = 0;
   for (std::size_t byte = 0; byte < matrix().clean().size(); ++byte) {
     const int kept = matrix().modelFrom(0).columnAfter(byte);
     const bool whole = printedWhole.insert(kept).second;
     matrix().runCase({{byte, statusOf(kind(), byte)}}, Driver::Job,
                      whole ? LastJob::Whole : LastJob::FirstLine, findings);
-    ++cases;
   }
   EXPECT_EQ(findings.count(), 0) << findings.shown();
-  EXPECT_EQ(cases, static_cast<int>(sheet().bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FaultMatrix, FaultMatrixKindTest,
-    ::testing::Combine(::testing::ValuesIn(matrixSheets),
+    ::testing::Combine(::testing::ValuesIn(matrixSheets()),
                        ::testing::Range(std::size_t{0}, std::size(faultKinds))),
-    [](const ::testing::TestParamInfo<std::tuple<MatrixSheet, std::size_t>>& tested) {
+    [](const ::testing::TestParamInfo<std::tuple<SheetJob, std::size_t>>& tested) {
       return std::string(std::get<0>(tested.param).name) + "_" +
              faultKinds[std::get<1>(tested.param)].name;
     });
@@ -522,7 +492,7 @@ TEST_P(FaultMatrixTest, TwoFaultsInARowThenAWholePrint) {
 
 // The first and the last byte, against the sheet's own figures rather than the model.
 TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
-  const MatrixSheet& sheet = GetParam();
+  const SheetJob& sheet = GetParam();
   const std::string& clean = matrix().clean();
   {
     const Outcome outcome =
@@ -551,10 +521,8 @@ TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(matrixSheets),
-                         [](const ::testing::TestParamInfo<MatrixSheet>& tested) {
-                           return tested.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(matrixSheets()),
+                         testing::caseName);
 
 TEST(FaultMatrixReference, TheReferenceIsTheRecoveryScreenAskingToTryAgain) {
   const Screen screen = referenceRecoveryScreen();

@@ -80,6 +80,16 @@ const std::vector<Case> cases = {
     {"BS", "\b", {backspace}},
     {"left arrow", "\x1b[D", {left}},
     {"left arrow, application mode", "\x1bOD", {left}},
+    {"keypad Enter, application mode", "ab\x1bOM", {ch('a'), ch('b'), enter}},
+    {"keypad digits, application mode",
+     "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+     {ch('0'), ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'), ch('7'), ch('8'), ch('9')}},
+    {"keypad keys with Alt or modifiers", "\x1b\x1bOM\x1bO5p\x1bO2M", {}},
+    {"mouse press and release, X10 form", "\x1b[M !!\x1b[M#!!s", {ch('s')}},
+    // The column and row bytes pass 0x7F far right and down, and may be any byte at all.
+    {"mouse report holding any bytes", "\x1b[M \xff\xc3x\x1b[M\x1b\r\x7fy", {ch('x'), ch('y')}},
+    {"mouse reports, SGR form", "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;200;100Ms", {ch('s')}},
+    {"mouse reports, urxvt form", "\x1b[32;10;5M\x1b[35;10;5Ms", {ch('s')}},
     {"lone Esc", "\x1b", {esc}},
     {"Esc twice", "\x1b\x1b", {esc}},
     {"other arrows", "\x1b[A\x1b[B\x1b[Cx\x1bOA\x1bOB\x1bOC", {ch('x')}},
@@ -184,8 +194,8 @@ TEST(KeyDecoder, KeysBeforeAHeldEscComeFirst) {
 }
 
 TEST(KeyDecoder, UnfinishedInputIsDroppedAfterTheWaitAndWhatFollowsStandsAlone) {
-  for (const std::string held :
-       {"\x1b[", "\x1b[1;", "\x1bO", "\x1b]0;t", "\x1b]0;t\x1b", "\xe2\x94"}) {
+  for (const std::string held : {"\x1b[", "\x1b[1;", "\x1bO", "\x1b]0;t", "\x1b]0;t\x1b",
+                                 "\xe2\x94", "\x1b[M", "\x1b[M !"}) {
     KeyDecoder decoder;
     decoder.feed(held);
     EXPECT_TRUE(decoder.holding()) << held;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "tests/support/case_name.h"
 #include "tests/support/exit_statuses.h"
 #include "tests/support/program_fixture.h"
 
@@ -34,9 +37,13 @@ TEST_F(MainMenuTest, AnAnswerThatMatchesNoLetterRedrawsTheSameMenu) {
 }
 
 struct Dispatch {
+  const char* name;
   std::string answer;
   std::string rowOne;  // what row 1 starts with at the next answer
 };
+void PrintTo(const Dispatch& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 class MenuDispatchTest : public ProgramFixture, public ::testing::WithParamInterface<Dispatch> {};
 
@@ -46,17 +53,25 @@ TEST_P(MenuDispatchTest, EachLetterInEitherCaseStartsItsJob) {
   EXPECT_EQ(rowText(atAnswer(1), 1, 1, static_cast<int>(expected.size())), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, MenuDispatchTest,
-    ::testing::Values(
-        Dispatch{"A", "One Assets sheet"}, Dispatch{"a", "One Assets sheet"},
-        Dispatch{"C", "One character sheet"}, Dispatch{"c", "One character sheet"},
-        Dispatch{" c", "One character sheet"}, Dispatch{"c,more", "One character sheet"},
-        Dispatch{"D", "One Dungeon Master Sheet"}, Dispatch{"d", "One Dungeon Master Sheet"},
-        Dispatch{"M", "One Monster Information sheet"},
-        Dispatch{"m", "One Monster Information sheet"}, Dispatch{"R", "One random monster chart"},
-        Dispatch{"r", "One random monster chart"}, Dispatch{"S", "One Spell Book"},
-        Dispatch{"s", "One Spell Book"}));
+const Dispatch dispatches[] = {
+    {"UpperA", "A", "One Assets sheet"},
+    {"LowerA", "a", "One Assets sheet"},
+    {"UpperC", "C", "One character sheet"},
+    {"LowerC", "c", "One character sheet"},
+    {"BlankThenC", " c", "One character sheet"},
+    {"CThenComma", "c,more", "One character sheet"},
+    {"UpperD", "D", "One Dungeon Master Sheet"},
+    {"LowerD", "d", "One Dungeon Master Sheet"},
+    {"UpperM", "M", "One Monster Information sheet"},
+    {"LowerM", "m", "One Monster Information sheet"},
+    {"UpperR", "R", "One random monster chart"},
+    {"LowerR", "r", "One random monster chart"},
+    {"UpperS", "S", "One Spell Book"},
+    {"LowerS", "s", "One Spell Book"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Letters, MenuDispatchTest, ::testing::ValuesIn(dispatches),
+                         testing::caseName);
 
 TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
   EXPECT_EQ(run({"x", "y"}), testing::status::confirmedExit);
@@ -82,7 +97,8 @@ TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()));
 
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
-  terminal.refuseAtShow = 2;  // the first clear of the screen
+  // The display refuses the first screen the menu shows, its clearing of the screen.
+  terminal.refuseWhen = [](const Screen&) { return true; };
   EXPECT_EQ(run({}), testing::status::errorReport);
   EXPECT_EQ(rowText(finalScreen(), finalScreen().cursor.row - 1, 1, 7), "Error 5");
 }

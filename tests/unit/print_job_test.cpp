@@ -13,9 +13,6 @@ using testing::ProgramFixture;
 using testing::rowText;
 using testing::screenDifference;
 
-// The four answers that make the character sheet choose no section.
-const std::initializer_list<std::string_view> noSections = {"y", "n", "n", "n"};
-
 class PrintJobTest : public ProgramFixture,
                      public ::testing::WithParamInterface<testing::SheetJob> {
  protected:
@@ -23,9 +20,7 @@ class PrintJobTest : public ProgramFixture,
   void chooseAndAnswer(std::string_view answer) {
     terminal.typeLine(std::string(1, GetParam().letter));
     terminal.typeLine(answer);
-    if (GetParam().kind == SheetKind::Character) {
-      for (std::string_view line : noSections) terminal.typeLine(line);
-    }
+    for (const std::string& line : GetParam().answers) terminal.typeLine(line);
   }
 };
 
@@ -75,11 +70,15 @@ TEST_F(PrintJobNoticeTest, TheRoomSheetShowsItsNoticeAtRowTwoWhilePrinting) {
 }
 
 TEST_F(PrintJobNoticeTest, TheCharacterSheetShowsItsNoticeBelowTheFourthAnswer) {
-  run({"c", "n", "n", "y", "y", "y"});
+  terminal.typeLine("c");
+  terminal.typeLine("n");
+  for (const std::string& line : testing::characterWithAllSections().answers)
+    terminal.typeLine(line);
+  run({});
   ASSERT_TRUE(printer.screenAtFirstByte);
   EXPECT_EQ(rowText(*printer.screenAtFirstByte, 6, 1, 36), "Printing in progress.. Please wait. ");
   EXPECT_EQ(printer.screenAtFirstByte->at(6, 1).foreground, 2);
-  EXPECT_EQ(printer.received.size(), 2562u);
+  EXPECT_EQ(printer.received.size(), testing::characterWithAllSections().bytes);
 }
 
 TEST_F(PrintJobNoticeTest, SheetsWithoutANoticeLeaveTheConfirmationAndAnswerOnView) {

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/printer_fault.h"
 #include "console/program_end.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_printer.h"
 
 namespace parchmentwardenry {
@@ -45,6 +47,9 @@ struct PortCase {
   const char* name;
   std::vector<Step> steps;
 };
+void PrintTo(const PortCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 constexpr int timeout = 24;
 constexpr int outOfPaper = 27;
@@ -143,9 +148,7 @@ TEST_P(PrinterPortTest, SendsWhatTheLineRulesGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrinterPort, PrinterPortTest, ::testing::ValuesIn(portCases),
-                         [](const ::testing::TestParamInfo<PortCase>& tested) {
-                           return tested.param.name;
-                         });
+                         testing::caseName);
 
 TEST(PrinterPortBreak, TheBreakKeyEndsTheProgramBeforeAnyByte) {
   ScriptedPrinter printer;

@@ -12,7 +12,6 @@ using testing::ProgramFixture;
 using testing::rowText;
 using testing::screenDifference;
 
-constexpr std::size_t roomSheetBytes = 4120;
 // The room sheet's 20th line (the 15th row) starts after a blank line, four lines of title and
 // header, and 14 rows of 71 characters, each line ended by two bytes.
 constexpr std::size_t roomLine20Start =
@@ -61,7 +60,7 @@ TEST_F(RecoveryTest, AFaultInTheTwentiethLineLeavesTheAcceptedPrefixAndTheNextJo
   EXPECT_EQ(std::count(firstJob.begin(), firstJob.end(), '\n'), 19);
   // The printer stands at column 10: the next job's 0-length first line continues that line.
   const std::string secondJob = printer.received.substr(refused);
-  EXPECT_EQ(secondJob.size(), roomSheetBytes);
+  EXPECT_EQ(secondJob.size(), testing::sheetJob('d').bytes);
   EXPECT_EQ(port.column(), 0);
 }
 
@@ -135,12 +134,16 @@ TEST_F(RecoveryTest, TheMenuTheJobsQuestionsAndTheSheetKeepTypeAhead) {
 class DisplayCheckFromMenuTest : public ProgramFixture {
  protected:
   const testing::Contact contact = testing::shownContact(testing::testContact);
-  static constexpr int firstFrameShow =
-      4;  // after the console's start, the clear and the mode switch
+  // Refuses the first screen of the menu's frame: the one its top border reaches.
+  void refuseTheFrame() {
+    terminal.refuseWhen = [](const Screen& screen) {
+      return unicodeOf(screen.at(1, 1).character) == U'┌';
+    };
+  }
 };
 
 TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
-  terminal.refuseAtShow = firstFrameShow;
+  refuseTheFrame();
   EXPECT_EQ(run({"n"}), testing::status::displayCheckEnded);
   testing::ExpectedScreen check;
   putDisplayCheck(check, 1);
@@ -152,7 +155,7 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
 }
 
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
-  terminal.refuseAtShow = firstFrameShow;
+  refuseTheFrame();
   terminal.typedAhead = {2};  // an "n" typed at the menu before the frame failed
   EXPECT_EQ(run({"n", "y", "Y", "Y "}), testing::status::displayCheckEnded);
   testing::ExpectedScreen third;
@@ -176,7 +179,7 @@ TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
 }
 
 TEST_F(DisplayCheckFromMenuTest, ADisplayWithoutGraphicsModeEndsWithTheErrorReport) {
-  terminal.refuseAtShow = firstFrameShow;
+  refuseTheFrame();
   terminal.graphicsMode = false;
   EXPECT_EQ(run({}), testing::status::errorReport);
   // The top border was written when the display refused it; the message follows where it stopped.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "sheets/monster_sheet.h"
 #include "sheets/room_sheet.h"
 #include "sheets/spell_book.h"
+#include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
 
 namespace parchmentwardenry {
@@ -51,7 +51,7 @@ std::string firstDifference(const std::string& expected, const std::string& foun
 
 struct GoldenSheet {
   std::string name;
-  std::function<void(PrinterPort&)> print;
+  SheetLayout layout;
 };
 
 void PrintTo(const GoldenSheet& sheet, std::ostream* out) {
@@ -62,19 +62,17 @@ class GoldenSheetTest : public ::testing::TestWithParam<GoldenSheet> {};
 
 TEST_P(GoldenSheetTest, PrintsEveryByteOfItsGoldenData) {
   const std::string expected = golden(GetParam().name);
-  const std::string printed = testing::cleanPrint(GetParam().print);
+  const std::string printed = testing::cleanPrint(testing::printing(GetParam().layout));
   EXPECT_TRUE(printed == expected) << firstDifference(expected, printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, GoldenSheetTest,
-                         ::testing::Values(GoldenSheet{"assets", printAssetsSheet},
-                                           GoldenSheet{"room", printRoomSheet},
-                                           GoldenSheet{"monster", printMonsterSheet},
-                                           GoldenSheet{"encounter", printEncounterTable},
-                                           GoldenSheet{"spell_book", printSpellBook}),
-                         [](const ::testing::TestParamInfo<GoldenSheet>& param) {
-                           return param.param.name;
-                         });
+                         ::testing::Values(GoldenSheet{"assets", assetsSheet},
+                                           GoldenSheet{"room", roomSheet},
+                                           GoldenSheet{"monster", monsterSheet},
+                                           GoldenSheet{"encounter", encounterTable},
+                                           GoldenSheet{"spell_book", spellBook}),
+                         testing::caseName);
 
 // The character sheet for each of the 16 choices of its four sections: bit 0 racial, 1 thief,
 // 2 clerical, 3 psionic.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -171,6 +172,9 @@ struct LpCase {
   std::uint8_t status;
   const char* cause;  // nullptr: none
 };
+void PrintTo(const LpCase& tested, std::ostream* out) {
+  *out << tested.what;
+}
 
 class LpOutcomeTest : public SpoolerDestinationTest,
                       public ::testing::WithParamInterface<LpCase> {};

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "tests/e2e/program_test.h"
+
+namespace parchmentwardenry::e2e {
+
+// The session's screen with the colours read from their RGB values, as a terminal that shows
+// direct colour has them.
+struct DirectColors {
+  const PtySession& session;
+};
+
+}  // namespace parchmentwardenry::e2e
+
+namespace parchmentwardenry::testing {
+
+template <>
+struct DisplayView<e2e::DirectColors> {
+  // The PC's 16 colours, by their numbers.
+  static constexpr int pcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  static int pcColorOf(int rgb) {
+    const auto found = std::find(std::begin(pcRgb), std::end(pcRgb), rgb);
+    return rgb < 0 || found == std::end(pcRgb) ? -1 : static_cast<int>(found - std::begin(pcRgb));
+  }
+  static SeenCell cell(const e2e::DirectColors& display, int row, int column) {
+    const e2e::DecodedCell cell = display.session.cell(row, column);
+    return {cell.character, pcColorOf(cell.foregroundRgb), cell.blink,
+            pcColorOf(cell.backgroundRgb)};
+  }
+  static std::string dump(const e2e::DirectColors& display) { return display.session.dump(); }
+};
+
+}  // namespace parchmentwardenry::testing
+
+namespace parchmentwardenry::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using TerminalKindTest = ProgramTest;
+
+TEST_F(TerminalKindTest, AWindowOfUnknownSizeIsTakenAsBigEnough) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.sizeUnknown = true;
+  startAtMenu(options);
+  session().type("x\r");
+  EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  session().type("y\r");
+  EXPECT_TRUE(endsWith(0));
+}
+
+// A mode an earlier program left on, and keys typed as a terminal in that mode sends them.
+struct LeftMode {
+  std::string name;
+  std::string leftBefore;
+  std::string exitKeys;  // X and Enter at the menu
+};
+
+void PrintTo(const LeftMode& mode, std::ostream* out) {
+  *out << mode.name;
+}
+
+class LeftModeTest : public ProgramTest, public ::testing::WithParamInterface<LeftMode> {};
+
+TEST_P(LeftModeTest, TheMenuIsDrawnWholeAndItsAnswerRead) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.leftBefore = GetParam().leftBefore;
+  PtySession& s = startAtMenu(options);
+  s.type(GetParam().exitKeys);
+  EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  s.type("y\r");
+  EXPECT_TRUE(endsWith(0));
+}
+
+const LeftMode leftModes[] = {
+    {"OriginModeInAScrollRegion", "\x1b[?6h\x1b[5;20r", "x\r"},
+    {"LineDrawingInG0", "\x1b(0", "x\r"},
+    {"LineDrawingInG1ShiftedOut", "\x1b)0\x0e", "x\r"},
+    // A click at column 1, row 1, pressed and released, typed before the letter and after it.
+    {"MouseReportingX10", "\x1b[?1000h", "\x1b[M !!\x1b[M#!!x\x1b[M !!\x1b[M#!!\r"},
+    {"MouseReportingSgr", "\x1b[?1000h\x1b[?1006h", "\x1b[<0;1;1Mx\x1b[<0;1;1m\r"},
+    {"MouseReportingUrxvt", "\x1b[?1000h\x1b[?1015h", "\x1b[32;1;1Mx\x1b[35;1;1M\r"},
+    // The keypad's Enter ends the answer.
+    {"ApplicationKeypad", "\x1b=", "x\x1bOM"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, LeftModeTest, ::testing::ValuesIn(leftModes),
+                         [](const ::testing::TestParamInfo<LeftMode>& param) {
+                           return param.param.name;
+                         });
+
+TEST_F(TerminalKindTest, TheApplicationKeypadsDigitsAreTyped) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.leftBefore = "\x1b=";
+  PtySession& s = startAtMenu(options);
+  s.type("\x1bOp\x1bOq\x1bOy");
+  EXPECT_TRUE(waitForScreen(menuWithTyped("019"), {menuAnswerAt.row, menuAnswerAt.column + 3}));
+}
+
+// GNU screen, with Debian's screenrc and no bce ("defbce off"), between the program and the
+// terminal: what it does not erase in colour shows the terminal's own background.
+TEST_F(TerminalKindTest, UnderGnuScreenEveryCellIsBlack) {
+  const fs::path screenProgram = "/usr/bin/screen";
+  ASSERT_TRUE(fs::exists(screenProgram)) << "GNU screen (the package screen) is not installed";
+  const fs::path sockets = directory() / "screen-sockets";
+  fs::create_directory(sockets);
+  fs::permissions(sockets, fs::perms::owner_all);
+  // Left by a failed run, screen would detach and keep the program running: it is told to quit.
+  struct QuitScreen {
+    std::string command;
+    ~QuitScreen() { std::ignore = std::system(command.c_str()); }
+  } quit{"SCREENDIR='" + sockets.string() + "' " + screenProgram.string() +
+         " -X quit >/dev/null 2>&1"};
+  SessionOptions options;
+  options.program = screenProgram;
+  options.arguments = {PROGRAM_PATH};
+  // No screenrc of the user's: only the system's, and a UTF-8 terminal.
+  options.environment = {
+      {"HOME", directory().string()}, {"SCREENDIR", sockets.string()}, {"LC_ALL", "C.UTF-8"}};
+  PtySession& s = startAtMenu(options);
+  s.type("c\r");
+  const SheetJob& job = sheetJob('c');
+  ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  s.type("x\ry\r");
+  EXPECT_TRUE(endsWith(0));
+}
+
+TEST_F(TerminalKindTest, DirectColorShowsThePcsOwnColorsOnEveryCell) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.environment = {{"COLORTERM", "truecolor"}};
+  PtySession& s = start(options);
+  const auto shows = [&](const ExpectedScreen& expected) {
+    s.waitUntil([&] { return bool(expected.shownBy(DirectColors{s})); });
+    return expected.shownBy(DirectColors{s});
+  };
+  EXPECT_TRUE(shows(menuScreen()));
+  s.type("x\r");
+  EXPECT_TRUE(shows(exitQuestionScreen()));
+}
+
+TEST_F(TerminalKindTest, ColortermOtherThanDirectColorKeepsTheSixteenColors) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.environment = {{"COLORTERM", "yes"}};
+  startAtMenu(options);
+  EXPECT_EQ(session().output().find("\x1b[38;2"), std::string::npos);
+}
+
+TEST_F(TerminalKindTest, TheCLocaleKeepsUtf8) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.environment = {{"LC_ALL", "C"}};
+  startAtMenu(options);
+  EXPECT_NE(session().output().find(toUtf8(U"┌──")), std::string::npos);
+}
+
+// A terminal in a Latin-1 locale, made with localedef for the tests alone.
+class Latin1Test : public ProgramTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  static void SetUpTestSuite() {
+    locales_.emplace();
+    const std::string command = "localedef -i en_US -f ISO-8859-1 '" +
+                                (locales_->path() / locale).string() + "' >/dev/null 2>&1";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { locales_.reset(); }
+
+  static constexpr const char* locale = "en_US.ISO-8859-1";
+  static inline std::optional<TempDirectory> locales_;
+  static inline bool made_ = false;
+};
+
+TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
+  ASSERT_TRUE(made_) << "localedef could not make " << locale << " (the package locales)";
+  fs::create_symlink("/dev/full", printout());
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.terminalType = GetParam();
+  options.latin1 = true;
+  options.errorOutput = directory() / "errors";
+  options.environment = {{"LOCPATH", locales_->path().string()}, {"LC_ALL", locale}};
+  PtySession& s = startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  s.type("n\r");
+  // The set has no block: the blinking box is drawn in ASCII.
+  ASSERT_TRUE(
+      waitForScreen(displayCheckBelowRecovery().put(21, 1, "###", color::red, true), {24, 3}));
+  s.type("n\r");
+  EXPECT_TRUE(endsWith(1));
+  EXPECT_TRUE(noticeAfterScrolling().put(8, 1, "###", color::red, true).shownBy(s));
+  const std::string& output = s.output();
+  const auto control = std::find_if(output.begin(), output.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
+  });
+  EXPECT_EQ(control, output.end()) << "byte " << (control - output.begin()) << " is a C1 control";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Latin1Test,
+                         ::testing::Values("xterm-256color", "vt100", "pward-no-such-terminal"),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           std::string name;
+                           for (const char c : param.param) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace parchmentwardenry::e2e
