@@ -196,7 +196,7 @@ std::vector<SpoolerFault> spoolerFaults() {
        true, "lp: No such file or directory"},
       {"HungScheduler", [](TestScheduler& s, const fs::path&) { s.stop(); },
        [](TestScheduler& s, const fs::path&) { s.resume(); }, false,
-       "lp did not end within 2 seconds"},
+       "lp had not taken the whole sheet within 2 seconds"},
   };
 }
 
