@@ -1,7 +1,7 @@
-// Every sheet as it comes out of a printer whose queue turns text into pages: the program, built
-// for the spooler's default queue, prints through CUPS's own filters (texttopdf, pdftopdf) to
-// the generic PDF printer of cups-filters, on A4 and on Letter. Each PDF is read back row by
-// row and held against the sheet's golden lines.
+// Every sheet as it comes out of a printer whose queue turns text into pages: through CUPS's
+// own filters (texttopdf, pdftopdf) for the generic PDF printer of cups-filters, with the
+// build's spooler options, on A4 and on Letter. Each PDF is read back row by row and held
+// against the sheet's golden lines.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/command_run.h"
 #include "tests/e2e/pdf_text.h"
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_scheduler.h"
@@ -34,12 +35,16 @@ constexpr int leastSpareRows = 6;
 constexpr double sameSpot = 0.05;
 
 struct PaperCase {
-  std::string name;  // the page size, as the PPD names it
-  std::string queue;
+  std::string name;   // the page size, as the PPD names it
+  std::string queue;  // the scheduler's queue for it
 };
 
 void PrintTo(const PaperCase& paper, std::ostream* out) {
   *out << paper.name;
+}
+
+std::string paperName(const ::testing::TestParamInfo<PaperCase>& param) {
+  return param.param.name;
 }
 
 // The area a page size is printed on, from the printer's PPD: left, bottom, right, top.
@@ -265,28 +270,57 @@ int spareRows(const PageLayout& layout, const std::vector<Row>& rows, const Shee
                                      sameSpot / layout.pitch));
 }
 
+// The PDF a printer got. The PPD's page sizes ask for a PJL job around it.
+PdfText pdfIn(const std::string& bytes, const fs::path& scratch) {
+  const std::size_t start = bytes.find("%PDF-");
+  const std::size_t end = bytes.rfind("%%EOF");
+  if (start == std::string::npos || end == std::string::npos || end < start)
+    throw std::runtime_error("the printer got no PDF");
+  const fs::path pdf = scratch / "page.pdf";
+  writeFile(pdf, bytes.substr(start, end + 5 - start));
+  return readPdfText(pdf);
+}
+
+// One page, every row the whole of its line, inside the margins with room to spare.
+void expectOnePageOfWholeLines(const PdfText& page, const GlyphNames& names,
+                               const PrintedSheet& printed, const std::string& pageSize) {
+  SCOPED_TRACE(std::string("sheet ") + printed.letter + " on " + pageSize);
+  EXPECT_EQ(page.pages, 1);
+  const ImageableArea area = imageableAreaOf(pageSize);
+  const SheetLines sheet(goldenLines(printed.golden));
+  const std::vector<Row> rows = rowsOf(page, names);
+  const std::optional<PageLayout> layout = layoutOf(rows, sheet);
+  if (!layout) return;
+  EXPECT_GE(layout->leftEdge, area.left - sameSpot);
+  EXPECT_LE(rows.front().y, area.top);
+  const int columns = spareColumns(*layout, sheet, area);
+  const int rowsLeft = spareRows(*layout, rows, sheet, area);
+  EXPECT_GE(columns, leastSpareColumns) << "widest line " << sheet.widest;
+  EXPECT_GE(rowsLeft, leastSpareRows) << sheet.lines.size() << " lines";
+  std::cout << pageSize << " sheet " << printed.letter << ": " << sheet.lines.size() << " lines, "
+            << sheet.widest << " columns; " << columns << " columns and " << rowsLeft
+            << " rows to spare (column " << layout->columnWidth << " pt, row " << layout->pitch
+            << " pt)\n";
+}
+
+std::optional<std::string> filtersUnavailable() {
+  if (const auto reason = TestScheduler::pagesUnavailable()) return reason;
+  if (::access("/usr/bin/qpdf", X_OK) != 0) return "qpdf is not installed (package qpdf)";
+  return std::nullopt;
+}
+
+// The program, built for the spooler's default queue, prints every sheet to a queue of the
+// generic PDF printer of the tests' own scheduler.
 class PrintedPageTest : public ProgramTest, public ::testing::WithParamInterface<PaperCase> {
  protected:
   void SetUp() override {
     if (const auto reason = TestScheduler::unavailable()) GTEST_SKIP() << *reason;
-    if (const auto reason = TestScheduler::pagesUnavailable()) GTEST_SKIP() << *reason;
-    if (::access("/usr/bin/qpdf", X_OK) != 0) GTEST_SKIP() << "qpdf is not installed";
+    if (const auto reason = filtersUnavailable()) GTEST_SKIP() << *reason;
     scheduler_.emplace();
     scheduler_->addPdfQueue(GetParam().queue, GetParam().name);
   }
 
   TestScheduler& scheduler() { return *scheduler_; }
-
-  // The PDF the printer gets comes inside the PJL job that the PPD's page sizes ask for.
-  PdfText pdfOf(const TestScheduler::Job& job) {
-    const std::size_t start = job.bytes.find("%PDF-");
-    const std::size_t end = job.bytes.rfind("%%EOF");
-    if (start == std::string::npos || end == std::string::npos || end < start)
-      throw std::runtime_error("the printer got no PDF");
-    const fs::path pdf = directory() / "page.pdf";
-    writeFile(pdf, job.bytes.substr(start, end + 5 - start));
-    return readPdfText(pdf);
-  }
 
  private:
   std::optional<TestScheduler> scheduler_;
@@ -294,13 +328,12 @@ class PrintedPageTest : public ProgramTest, public ::testing::WithParamInterface
 
 TEST_P(PrintedPageTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
   const PaperCase& paper = GetParam();
-  const ImageableArea area = imageableAreaOf(paper.name);
   const fs::path calibration = directory() / "calibration.txt";
   writeFile(calibration, GlyphNames::calibrationText());
   scheduler().submit(paper.queue, calibration);
   const auto calibrated = scheduler().waitForJobs(1, filtered, paper.queue);
   ASSERT_EQ(calibrated.size(), 1u);
-  const GlyphNames names(pdfOf(calibrated.front()));
+  const GlyphNames names(pdfIn(calibrated.front().bytes, directory()));
 
   SessionOptions options;
   options.program = DEFAULT_QUEUE_PROGRAM_PATH;
@@ -314,34 +347,63 @@ TEST_P(PrintedPageTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
   ASSERT_TRUE(exitsFromMenu());
   const auto jobs = scheduler().waitForJobs(1 + sheets.size(), filtered, paper.queue);
   ASSERT_EQ(jobs.size(), 1 + sheets.size());
-
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    SCOPED_TRACE(std::string("sheet ") + sheets[i].letter + " on " + paper.name);
-    const PdfText page = pdfOf(jobs[1 + i]);
-    EXPECT_EQ(page.pages, 1);
-    const SheetLines sheet(goldenLines(sheets[i].golden));
-    const std::vector<Row> rows = rowsOf(page, names);
-    const std::optional<PageLayout> layout = layoutOf(rows, sheet);
-    if (!layout) continue;
-    EXPECT_GE(layout->leftEdge, area.left - sameSpot);
-    EXPECT_LE(rows.front().y, area.top);
-    const int columns = spareColumns(*layout, sheet, area);
-    const int rowsLeft = spareRows(*layout, rows, sheet, area);
-    EXPECT_GE(columns, leastSpareColumns) << "widest line " << sheet.widest;
-    EXPECT_GE(rowsLeft, leastSpareRows) << sheet.lines.size() << " lines";
-    std::cout << paper.name << " sheet " << sheets[i].letter << ": " << sheet.lines.size()
-              << " lines, " << sheet.widest << " columns; " << columns << " columns and "
-              << rowsLeft << " rows to spare (column " << layout->columnWidth << " pt, row "
-              << layout->pitch << " pt)\n";
-  }
+  for (std::size_t i = 0; i < sheets.size(); ++i)
+    expectOnePageOfWholeLines(pdfIn(jobs[1 + i].bytes, directory()), names, sheets[i], paper.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paper, PrintedPageTest,
                          ::testing::Values(PaperCase{"A4", "pward-a4"},
                                            PaperCase{"Letter", "pward-letter"}),
-                         [](const ::testing::TestParamInfo<PaperCase>& param) {
-                           return param.param.name;
-                         });
+                         paperName);
+
+// The quicker check, without a scheduler or root: the sheets' bytes through the same two filters
+// run directly, as the scheduler runs them for the generic PDF printer, with the build's options.
+class FilterChainTest : public ::testing::TestWithParam<PaperCase> {
+ protected:
+  void SetUp() override {
+    if (const auto reason = filtersUnavailable()) GTEST_SKIP() << *reason;
+  }
+
+  // The text through texttopdf, then pdftopdf: what the printer would get.
+  std::string filtered(const std::string& text) const {
+    const std::string options = "PageSize=" + GetParam().name + " " + SPOOLER_OPTIONS;
+    const std::vector<std::pair<std::string, std::string>> environment = {
+        {"PPD", TestScheduler::pdfPrinter},
+        {"CHARSET", "utf-8"},
+        {"CONTENT_TYPE", "text/plain"},
+        {"FINAL_CONTENT_TYPE", "application/pdf"}};
+    std::string bytes = text;
+    for (const char* filter : {"texttopdf", "pdftopdf"}) {
+      const fs::path input = directory_.path() / "input";
+      writeFile(input, bytes);
+      const CommandRun ran = runCommand({std::string(filterDirectory) + filter, "1", "player",
+                                         "sheet", "1", options, input.string()},
+                                        environment, false);
+      if (ran.status != 0) throw std::runtime_error(std::string(filter) + " failed");
+      bytes = ran.output;
+    }
+    return bytes;
+  }
+
+  const fs::path& directory() const { return directory_.path(); }
+
+ private:
+  static constexpr const char* filterDirectory = "/usr/lib/cups/filter/";
+  TempDirectory directory_;
+};
+
+TEST_P(FilterChainTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
+  const GlyphNames names(pdfIn(filtered(GlyphNames::calibrationText()), directory()));
+  for (const PrintedSheet& sheet : printedSheets()) {
+    std::string bytes;
+    for (const std::string& line : goldenLines(sheet.golden)) bytes += line + "\r\n";
+    expectOnePageOfWholeLines(pdfIn(filtered(bytes), directory()), names, sheet, GetParam().name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paper, FilterChainTest,
+                         ::testing::Values(PaperCase{"A4", ""}, PaperCase{"Letter", ""}),
+                         paperName);
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e
