@@ -11,7 +11,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,12 +53,13 @@ struct ImageableArea {
 
 ImageableArea imageableAreaOf(const std::string& pageSize) {
   std::ifstream ppd(TestScheduler::pdfPrinter);
-  const std::regex wanted("\\*ImageableArea " + pageSize +
-                          "/[^:]*: \"(\\S+) (\\S+) (\\S+) (\\S+)\"");
-  std::smatch found;
+  const std::string wanted = "*ImageableArea " + pageSize + "/";
   for (std::string line; std::getline(ppd, line);) {
-    if (std::regex_search(line, found, wanted))
-      return {std::stod(found[1]), std::stod(found[2]), std::stod(found[3]), std::stod(found[4])};
+    const std::size_t quote = line.find('"');
+    if (!line.starts_with(wanted) || quote == std::string::npos) continue;
+    std::istringstream values(line.substr(quote + 1));
+    ImageableArea area;
+    if (values >> area.left >> area.bottom >> area.right >> area.top) return area;
   }
   throw std::runtime_error("the PPD has no imageable area for " + pageSize);
 }
