@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long the scheduler and its filters may take over all the jobs of a test.
-constexpr std::chrono::milliseconds filtered = 60s;
+constexpr std::chrono::milliseconds filterWait = 60s;
 // The room a sheet leaves, at the least, inside the printer's margins.
 constexpr int leastSpareColumns = 8;
 constexpr int leastSpareRows = 6;
@@ -331,7 +331,7 @@ TEST_P(PrintedPageTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
   const fs::path calibration = directory() / "calibration.txt";
   writeFile(calibration, GlyphNames::calibrationText());
   scheduler().submit(paper.queue, calibration);
-  const auto calibrated = scheduler().waitForJobs(1, filtered, paper.queue);
+  const auto calibrated = scheduler().waitForJobs(1, filterWait, paper.queue);
   ASSERT_EQ(calibrated.size(), 1u);
   const GlyphNames names(pdfIn(calibrated.front().bytes, directory()));
 
@@ -341,11 +341,11 @@ TEST_P(PrintedPageTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
   startAtMenu(options);
   const std::vector<PrintedSheet> sheets = printedSheets();
   for (const PrintedSheet& sheet : sheets) {
-    ASSERT_TRUE(printSheet(sheet.letter, sheet.traits, filtered)) << sheet.letter;
-    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, filtered)) << sheet.letter;
+    ASSERT_TRUE(printSheet(sheet.letter, sheet.traits, filterWait)) << sheet.letter;
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, filterWait)) << sheet.letter;
   }
   ASSERT_TRUE(exitsFromMenu());
-  const auto jobs = scheduler().waitForJobs(1 + sheets.size(), filtered, paper.queue);
+  const auto jobs = scheduler().waitForJobs(1 + sheets.size(), filterWait, paper.queue);
   ASSERT_EQ(jobs.size(), 1 + sheets.size());
   for (std::size_t i = 0; i < sheets.size(); ++i)
     expectOnePageOfWholeLines(pdfIn(jobs[1 + i].bytes, directory()), names, sheets[i], paper.name);
