@@ -1,12 +1,8 @@
 #include "platform/printer_destination.h"
 
 #include <fcntl.h>
-#include <linux/lp.h>
-#include <linux/major.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include "platform/line_printer.h"
 
 namespace parchmentwardenry {
 
@@ -36,14 +34,6 @@ bool isUnderDev(const std::string& path) {
   if (error) resolved = fs::absolute(path, error).lexically_normal();
   const std::string directory = resolved.parent_path().string();
   return directory == "/dev" || directory.starts_with("/dev/");
-}
-
-// Parallel printers and USB printers; only their drivers know the line-printer requests, whose
-// numbers other drivers may use for something else.
-bool isLinePrinter(const struct stat& status) {
-  if (!S_ISCHR(status.st_mode)) return false;
-  const unsigned deviceMajor = major(status.st_rdev);
-  return deviceMajor == LP_MAJOR || deviceMajor == USB_CHAR_MAJOR;
 }
 
 bool isPrintable(const struct stat& status) {
@@ -107,9 +97,8 @@ std::optional<std::uint8_t> PrinterDestination::open() {
   if (!isPrintable(status)) {
     return failure(printer_status::ioError, "not a printer device, a FIFO or a regular file");
   }
-  linePrinter_ = isLinePrinter(status);
-  // Without this the driver retries a printer that is off line or out of paper for ever.
-  if (linePrinter_) ::ioctl(fd_, LPABORT, 1UL);
+  linePrinter_ = line_printer::isLinePrinter(status);
+  if (linePrinter_) line_printer::stopRetrying(fd_);
   return std::nullopt;
 }
 
@@ -136,10 +125,8 @@ PrinterReply PrinterDestination::fault(std::size_t accepted, std::uint8_t status
 
 std::uint8_t PrinterDestination::faultOfError(int error) {
   if (error == ENOSPC) return failure(printer_status::outOfPaper, std::strerror(error));
-  int lineStatus = 0;
-  if (linePrinter_ && ::ioctl(fd_, LPGETSTATUS, &lineStatus) == 0 && (lineStatus & LP_POUTPA)) {
+  if (linePrinter_ && line_printer::saysOutOfPaper(fd_))
     return failure(printer_status::outOfPaper, "out of paper");
-  }
   return failure(printer_status::ioError, std::strerror(error));
 }
 

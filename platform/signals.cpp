@@ -1,18 +1,67 @@
 #include "platform/signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/pipes.h"
 
 namespace parchmentwardenry::signals {
 
 namespace {
 
-// The program's one piece of global mutable state: set by the handler, taken by the program.
+// The program's global mutable state: what arrived, set by the handlers and taken by the program,
+// and the pipes through which the handlers wake the waits.
 std::atomic<unsigned> arrived{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+// The self-pipes, written by the handlers and read by the waits: one for the handled signals, one
+// for SIGCHLD, read by the spooler's wait alone. Neither end blocks: a handler never waits on a
+// full pipe, whose reader has a wake-up pending anyway, and draining stops at an empty one. Opened
+// once, never closed.
+struct WakePipe {
+  std::atomic<int> read{-1};
+  std::atomic<int> write{-1};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+WakePipe signalled;
+WakePipe childEnded;
+
+bool openOnce(WakePipe& pipe) {
+  if (pipe.read >= 0) return true;
+  int ends[2];
+  if (!openPipe(ends)) return false;
+  if (!makeNonBlocking(ends[0]) || !makeNonBlocking(ends[1])) {
+    const int error = errno;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    errno = error;
+    return false;
+  }
+  pipe.write = ends[1];
+  pipe.read = ends[0];
+  return true;
+}
+
+void wake(const WakePipe& pipe) {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = ::write(pipe.write.load(), &byte, 1);
+  errno = saved;
+}
+
+void drain(const WakePipe& pipe) {
+  char bytes[64];
+  const int saved = errno;
+  while (::read(pipe.read.load(), bytes, sizeof bytes) > 0) {
+  }
+  errno = saved;
+}
 
 struct Handled {
   int number;
@@ -23,10 +72,17 @@ constexpr Handled handled[] = {
     {SIGTSTP, stop},     {SIGCONT, resume},    {SIGWINCH, resize},
 };
 
+// What arrived is noted before the wait is woken: a wait that finds the pipe empty after it is
+// drained finds the signal noted.
 void note(int number) {
   for (const Handled& h : handled) {
     if (h.number == number) arrived.fetch_or(h.bit);
   }
+  wake(signalled);
+}
+
+void noteChildEnded(int) {
+  wake(childEnded);
 }
 
 sigset_t handledSet() {
@@ -36,12 +92,26 @@ sigset_t handledSet() {
   return set;
 }
 
-void setAction(int number, void (*handler)(int)) {
+void setAction(int number, void (*handler)(int), int flags = SA_RESTART) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   sigaction(number, &action, nullptr);
+}
+
+// A child that only stops has not ended.
+void handleChildEnds() {
+  setAction(SIGCHLD, noteChildEnded, SA_RESTART | SA_NOCLDSTOP);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCHLD);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+int pollTimeout(std::optional<std::chrono::milliseconds> timeout) {
+  if (!timeout) return -1;
+  return static_cast<int>(std::clamp<long long>(timeout->count(), 0, INT_MAX));
 }
 
 bool keepsIgnored(int number) {
@@ -50,6 +120,10 @@ bool keepsIgnored(int number) {
 
 }  // namespace
 
+bool openWakePipes() {
+  return openOnce(signalled) && openOnce(childEnded);
+}
+
 void Handlers::install() {
   for (std::size_t i = 0; i < std::size(actedOn); ++i) {
     const int number = actedOn[i];
@@ -57,7 +131,7 @@ void Handlers::install() {
     if (!installed_) sigaction(number, nullptr, &found_[i]);
     const bool ignored = found_[i].sa_handler == SIG_IGN;
     if (number == SIGCHLD) {
-      setAction(number, SIG_DFL);
+      handleChildEnds();
     } else if (number == SIGPIPE || number == SIGXFSZ || (ignored && keepsIgnored(number))) {
       setAction(number, SIG_IGN);
     } else {
@@ -72,7 +146,8 @@ void Handlers::install() {
 
 void Handlers::uninstall() {
   for (std::size_t i = 0; i < std::size(actedOn); ++i) {
-    // lp may end while the program is suspended: ignored meanwhile, its status would be lost.
+    // lp may end while the program is suspended: ignored meanwhile, its status would be lost; at
+    // its default, its end would wake no wait.
     if (actedOn[i] != SIGCHLD) sigaction(actedOn[i], &found_[i], nullptr);
   }
   installed_ = false;
@@ -94,26 +169,40 @@ void suspendProcess() {
   raise(SIGTSTP);
 }
 
-int pollWoken(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> timeout,
               unsigned wakeOn) {
-  const sigset_t set = handledSet();
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &set, &previous);
-  int result = -1;
-  int error = EINTR;
-  if ((arrived.load() & wakeOn) == 0) {
-    timespec wait{};
-    if (timeout) {
-      const auto ms = std::max<long long>(timeout->count(), 0);
-      wait.tv_sec = static_cast<time_t>(ms / 1000);
-      wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
-    }
-    result = ppoll(fds, count, timeout ? &wait : nullptr, &previous);
-    error = errno;
+  // A signal noted after this look writes to the pipe, which then ends the poll at once.
+  if ((arrived.load() & wakeOn) != 0) {
+    errno = EINTR;
+    return -1;
   }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return result;
+  std::vector<pollfd> watched(fds.begin(), fds.end());
+  watched.push_back({signalled.read.load(), POLLIN, 0});
+  const int ready = ::poll(watched.data(), watched.size(), pollTimeout(timeout));
+  const int error = errno;
+  const bool woken = ready < 0 || watched.back().revents != 0;
+  if (woken) drain(signalled);
+  if (ready < 0) {
+    errno = error;
+    return -1;
+  }
+  std::copy(watched.begin(), watched.end() - 1, fds.begin());
+  const int fdsReady = ready - (watched.back().revents != 0 ? 1 : 0);
+  if (fdsReady == 0 && woken) {
+    errno = EINTR;
+    return -1;
+  }
+  return fdsReady;
+}
+
+int childEnds() {
+  if (!openOnce(childEnded)) return -1;
+  handleChildEnds();
+  return childEnded.read;
+}
+
+void drainChildEnds() {
+  drain(childEnded);
 }
 
 }  // namespace parchmentwardenry::signals

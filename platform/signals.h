@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iterator>
 #include <optional>
+#include <span>
 
 namespace parchmentwardenry::signals {
 
@@ -21,17 +22,19 @@ enum Arrived : unsigned {
 };
 inline constexpr unsigned ending = terminate | hangup | quit;
 
+// Opens the pipes the handlers write to, once. False, with errno set, when they cannot be opened.
+bool openWakePipes();
+
 // The program's handlers, and the actions they replace.
 class Handlers {
  public:
   // Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a printer that goes away or a
   // file that cannot grow comes back as an error. The interrupt, quit and hang-up signals stay
-  // ignored when the program was started with them ignored. SIGCHLD gets its default action even
-  // when found ignored: ignored, it would let the system reap lp before its status is read. The
-  // handled signals are unblocked.
+  // ignored when the program was started with them ignored. SIGCHLD is handled as childEnds()
+  // says. The handled signals are unblocked. The wake pipes are to be open.
   void install();
-  // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which keeps
-  // its default for as long as the program runs. The signal mask stays as it is: a suspend key
+  // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which stays
+  // handled for as long as the program runs. The signal mask stays as it is: a suspend key
   // blocked again could not stop the program.
   void uninstall();
 
@@ -52,9 +55,17 @@ int numberOf(unsigned endingBit);
 // once where the system discards the stop). The handlers are to be installed again afterwards.
 void suspendProcess();
 
-// poll(2) that is woken by the handled signals without a race: it returns 0 on time-out and -1
-// with errno EINTR when a signal arrived, also when one among `wakeOn` is waiting to be taken.
-int pollWoken(pollfd* fds, nfds_t count, std::optional<std::chrono::milliseconds> timeout,
+// poll(2) that is woken by the handled signals without a race: a handler writes a byte to a pipe
+// this polls along with `fds`. It returns how many of `fds` are ready, 0 on time-out and -1 with
+// errno EINTR when a signal arrived, also when one among `wakeOn` is waiting to be taken.
+int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> timeout,
               unsigned wakeOn);
+
+// Handles SIGCHLD from now on, even where it was found ignored (the system would then reap a child
+// before its status is read), and unblocks it. Returns the read end of the pipe its handler writes
+// a byte to, readable once a child has ended; -1, with errno set, when the pipe cannot be opened.
+// The waits of pollWoken() never read it: its reader takes the bytes with drainChildEnds().
+int childEnds();
+void drainChildEnds();
 
 }  // namespace parchmentwardenry::signals

@@ -1,20 +1,20 @@
 #include "platform/spooler_destination.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/epoll.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include "platform/pipes.h"
+#include "platform/signals.h"
 
 namespace parchmentwardenry {
 
@@ -60,23 +60,12 @@ struct Pipe {
   Descriptor write;
 };
 
-// Moves `fd` above the standard three, where lp's own standard descriptors cannot meet it even
-// when the program was started with one of them closed.
-int aboveStandard(int fd) {
-  if (fd < 0 || fd > STDERR_FILENO) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  ::close(fd);
-  return moved;
-}
-
 // A pipe whose end on the program's side does not block; lp's end does, as lp expects.
 std::optional<Pipe> makePipe(bool programWrites) {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  Pipe pipe{Descriptor(aboveStandard(ends[0])), Descriptor(aboveStandard(ends[1]))};
-  if (!pipe.read.valid() || !pipe.write.valid()) return std::nullopt;
-  const int programEnd = programWrites ? pipe.write.get() : pipe.read.get();
-  if (::fcntl(programEnd, F_SETFL, O_NONBLOCK) != 0) return std::nullopt;
+  if (!openPipe(ends)) return std::nullopt;
+  Pipe pipe{Descriptor(ends[0]), Descriptor(ends[1])};
+  if (!makeNonBlocking(programWrites ? ends[1] : ends[0])) return std::nullopt;
   return pipe;
 }
 
@@ -98,10 +87,71 @@ std::string messageOf(std::string_view output) {
   return std::string(output.substr(0, wholeCharacters(output, longestMessage)));
 }
 
+// Becomes lp, in the child of a fork: in a session of its own, its standard input `input`, its
+// standard output and error `output`, no signal blocked, and SIGPIPE and SIGXFSZ at their
+// defaults (the program ignores them for itself). What keeps lp from starting goes to `report` as
+// its errno.
+[[noreturn]] void becomeLp(char* const argv[], int input, int output, int report) {
+  ::setsid();
+  ::dup2(input, STDIN_FILENO);
+  ::dup2(output, STDOUT_FILENO);
+  ::dup2(output, STDERR_FILENO);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(SIGPIPE, &byDefault, nullptr);
+  ::sigaction(SIGXFSZ, &byDefault, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execvp(spoolerCommand, argv);
+  const int error = errno;
+  [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
+// The errno a started child sent over `report` before it ended; 0 once it has become lp, which
+// closes the pipe.
+int reportedError(int report) {
+  int error = 0;
+  ssize_t count = 0;
+  do {
+    count = ::read(report, &error, sizeof error);
+  } while (count < 0 && errno == EINTR);
+  return count == sizeof error ? error : 0;
+}
+
+// Starts lp in a session of its own; its process ID, or -1 with errno set. posix_spawn has no
+// portable way to a new session, so a forked child makes one before it becomes lp; the program
+// has a single thread, so the child may call what it needs.
+pid_t startInOwnSession(const std::vector<std::string>& arguments, int input, int output) {
+  std::vector<char*> argv;
+  for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  int report[2];
+  if (!openPipe(report)) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) becomeLp(argv.data(), input, output, report[1]);
+  int error = errno;
+  ::close(report[1]);
+  if (pid > 0) error = reportedError(report[0]);
+  ::close(report[0]);
+  if (pid > 0 && error != 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (pid < 0 || error != 0) {
+    errno = error;
+    return -1;
+  }
+  return pid;
+}
+
 // One run of lp with the job on its standard input and its standard output and error on one
 // pipe, in a session of its own so that it never sees the terminal. The three things waited
-// for (room in the job's pipe, output, lp's end) are watched through one epoll descriptor, so
-// that a single wait sees them all. A run left before lp has ended kills lp and reaps it.
+// for (room in the job's pipe, output, lp's end, which SIGCHLD tells through a pipe of its own)
+// are watched in one poll, so that a single wait sees them all. A run left before lp has ended
+// kills lp and reaps it.
 class LpRun {
  public:
   LpRun() = default;
@@ -111,27 +161,30 @@ class LpRun {
 
   // Starts lp; the cause of the failure when it cannot.
   std::optional<std::string> start(const std::vector<std::string>& arguments);
-  int events() const { return events_.get(); }
+  // What to wait on; a wait leaves in it what it found.
+  std::span<pollfd> watched() { return watched_; }
   // Handles what the last wait found; true once lp has ended.
   bool serve(std::string_view job);
-  // After lp has ended: its wait status, once reaped; nothing when it could not be reaped.
-  std::optional<int> reap();
+  // After lp has ended: its wait status; nothing, with errno set, when it could not be read.
+  std::optional<int> status() const;
   void stop();
 
   bool wholeJobRead() const;
   const std::string& output() const { return kept_; }
 
  private:
-  void watch(int fd, std::uint32_t events);
-  void unwatch(Descriptor& fd);
+  enum Watched { jobInput, lpOutput, childEnd };
+  void unwatch(Watched which, Descriptor& fd);
   void writeJob(std::string_view job);
   void readOutput();
+  bool ended();
 
   Pipe jobPipe_;
   Pipe outputPipe_;
-  Descriptor process_;
-  Descriptor events_;
+  pollfd watched_[3] = {};
   pid_t pid_ = -1;
+  int status_ = 0;
+  int reapError_ = 0;
   std::size_t written_ = 0;
   bool jobWritten_ = false;
   std::string kept_;
@@ -140,74 +193,46 @@ class LpRun {
 std::optional<std::string> LpRun::start(const std::vector<std::string>& arguments) {
   auto input = makePipe(true);
   auto output = makePipe(false);
-  events_ = Descriptor(aboveStandard(::epoll_create1(EPOLL_CLOEXEC)));
-  if (!input || !output || !events_.valid()) return errorText(errno);
+  const int childEnds = signals::childEnds();
+  if (!input || !output || childEnds < 0) return errorText(errno);
   jobPipe_ = std::move(*input);
   outputPipe_ = std::move(*output);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, jobPipe_.read.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, outputPipe_.write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, outputPipe_.write.get(), STDERR_FILENO);
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t ignoredHere;  // the program's own choice, not lp's
-  sigemptyset(&ignoredHere);
-  sigaddset(&ignoredHere, SIGPIPE);
-  sigaddset(&ignoredHere, SIGXFSZ);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &ignoredHere);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<char*> argv;
-  for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  const int failed =
-      ::posix_spawnp(&pid_, spoolerCommand, &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (failed != 0) {
-    pid_ = -1;
-    return errorText(failed);
-  }
+  // Bytes from an lp that ended earlier say nothing of this one.
+  signals::drainChildEnds();
+  pid_ = startInOwnSession(arguments, jobPipe_.read.get(), outputPipe_.write.get());
+  if (pid_ < 0) return errorText(errno);
   // lp's ends are lp's alone; the read end of the job's pipe stays, to tell what lp left unread.
   outputPipe_.write.reset();
-  process_ = Descriptor(aboveStandard(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0))));
-  if (!process_.valid()) return errorText(errno);
-  watch(jobPipe_.write.get(), EPOLLOUT);
-  watch(outputPipe_.read.get(), EPOLLIN);
-  watch(process_.get(), EPOLLIN);
+  watched_[jobInput] = {jobPipe_.write.get(), POLLOUT, 0};
+  watched_[lpOutput] = {outputPipe_.read.get(), POLLIN, 0};
+  watched_[childEnd] = {childEnds, POLLIN, 0};
   return std::nullopt;
 }
 
-void LpRun::watch(int fd, std::uint32_t wanted) {
-  epoll_event event{};
-  event.events = wanted;
-  event.data.fd = fd;
-  ::epoll_ctl(events_.get(), EPOLL_CTL_ADD, fd, &event);
-}
-
-void LpRun::unwatch(Descriptor& fd) {
-  ::epoll_ctl(events_.get(), EPOLL_CTL_DEL, fd.get(), nullptr);
+void LpRun::unwatch(Watched which, Descriptor& fd) {
+  watched_[which].fd = -1;
   fd.reset();
 }
 
 bool LpRun::serve(std::string_view job) {
-  epoll_event ready[3];
-  const int count = ::epoll_wait(events_.get(), ready, 3, 0);
-  bool ended = false;
-  for (int i = 0; i < count; ++i) {
-    const int fd = ready[i].data.fd;
-    if (fd == jobPipe_.write.get()) writeJob(job);
-    if (fd == outputPipe_.read.get()) readOutput();
-    if (fd == process_.get()) ended = true;
-  }
-  if (ended) readOutput();
-  return ended;
+  if (watched_[jobInput].revents != 0) writeJob(job);
+  if (watched_[lpOutput].revents != 0) readOutput();
+  const bool childEnded = watched_[childEnd].revents != 0;
+  for (pollfd& entry : watched_) entry.revents = 0;
+  if (!childEnded) return false;
+  signals::drainChildEnds();
+  if (!ended()) return false;
+  readOutput();
+  return true;
+}
+
+// Whether lp has ended, reaped now if it has.
+bool LpRun::ended() {
+  const pid_t reaped = ::waitpid(pid_, &status_, WNOHANG);
+  if (reaped == 0) return false;
+  reapError_ = reaped < 0 ? errno : 0;
+  pid_ = -1;
+  return true;
 }
 
 void LpRun::writeJob(std::string_view job) {
@@ -220,13 +245,13 @@ void LpRun::writeJob(std::string_view job) {
       continue;
     } else {
       // Full for now (lp reads on), or broken: lp's end says which.
-      if (count < 0 && errno != EAGAIN) unwatch(jobPipe_.write);
+      if (count < 0 && errno != EAGAIN) unwatch(jobInput, jobPipe_.write);
       return;
     }
   }
   jobWritten_ = true;
   // The end of the job is the end of lp's input.
-  unwatch(jobPipe_.write);
+  unwatch(jobInput, jobPipe_.write);
 }
 
 // Takes what lp has written; keeps the first part of it, and reads and drops the rest so that
@@ -243,7 +268,7 @@ void LpRun::readOutput() {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count == 0 || errno != EAGAIN) unwatch(outputPipe_.read);
+    if (count == 0 || errno != EAGAIN) unwatch(lpOutput, outputPipe_.read);
     return;
   }
 }
@@ -253,15 +278,10 @@ bool LpRun::wholeJobRead() const {
   return jobWritten_ && ::ioctl(jobPipe_.read.get(), FIONREAD, &unread) == 0 && unread == 0;
 }
 
-std::optional<int> LpRun::reap() {
-  int status = 0;
-  pid_t reaped = -1;
-  do {
-    reaped = ::waitpid(pid_, &status, 0);
-  } while (reaped < 0 && errno == EINTR);
-  pid_ = -1;
-  if (reaped < 0) return std::nullopt;
-  return status;
+std::optional<int> LpRun::status() const {
+  if (reapError_ == 0) return status_;
+  errno = reapError_;
+  return std::nullopt;
 }
 
 // lp leads a session of its own: whatever it started goes with it, so that nothing of a job
@@ -269,7 +289,9 @@ std::optional<int> LpRun::reap() {
 void LpRun::stop() {
   if (pid_ < 0) return;
   ::kill(-pid_, SIGKILL);
-  reap();
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
 }
 
 std::string endOf(int status) {
@@ -331,12 +353,12 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
     if (left <= std::chrono::milliseconds::zero()) {
       return {printer_status::timeout, timeOutCause(lp.wholeJobRead(), timeout_)};
     }
-    const WaitResult waited = waiter_.waitReady(lp.events(), POLLIN, left);
+    const WaitResult waited = waiter_.waitReady(lp.watched(), left);
     // Time spent stopped is not lp's delay.
     if (waited == WaitResult::resumed) deadline = Clock::now() + timeout_;
     if (waited == WaitResult::ready) ended = lp.serve(job_);
   }
-  const std::optional<int> reaped = lp.reap();
+  const std::optional<int> reaped = lp.status();
   if (!reaped) return {printer_status::ioError, errorText(errno)};
   const int status = *reaped;
   const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -109,6 +109,8 @@ std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   if (tcgetattr(input, &found.settings) != 0) return failed("cannot read the terminal's settings");
   found.statusFlags = fcntl(output, F_GETFL);
   if (found.statusFlags < 0) return failed("cannot read the terminal's file status flags");
+  if (!signals::openWakePipes())
+    return failed("cannot open the pipes through which signals wake the program");
   return found;
 }
 
@@ -163,7 +165,11 @@ Key UnixTerminal::readKey() {
     std::optional<Clock::time_point> deadline;
     if (decoder_.holding()) deadline = lastInput_ + KeyDecoder::escapeWait;
     // The break key waits for the answer's end; everything else is seen at once.
-    if (waitOn(input, POLLIN, deadline, ~unsigned{signals::interrupt}) > 0) readInput();
+    pollfd keys{input, POLLIN, 0};
+    if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::interrupt}) <= 0) continue;
+    if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
+      throw ProgramEnd{exit_status::hangUp};
+    readInput();
   }
 }
 
@@ -176,19 +182,19 @@ bool UnixTerminal::pressed() {
   return signals::take(signals::interrupt) != 0;
 }
 
-WaitResult UnixTerminal::waitReady(int fd, short events, std::chrono::milliseconds timeout) {
+WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     if (serviceSignals(BreakKeyEnds::atOnce) == Serviced::resumed) return WaitResult::resumed;
     if (Clock::now() >= deadline) return WaitResult::timedOut;
-    if (waitOn(fd, events, deadline, ~0u) > 0) return WaitResult::ready;
+    if (waitOn(watched, deadline, ~0u) > 0) return WaitResult::ready;
   }
 }
 
 void UnixTerminal::playOutTones() {
   while (const auto end = tones_.lastEnd()) {
     if (Clock::now() >= *end) break;
-    waitOn(-1, 0, *end, signals::ending);
+    waitOn({}, *end, signals::ending);
     serviceSignals(BreakKeyEnds::atOnce);
   }
 }
@@ -294,7 +300,7 @@ void UnixTerminal::readInput() {
   lastInput_ = Clock::now();
 }
 
-int UnixTerminal::waitOn(int fd, short events, std::optional<Clock::time_point> deadline,
+int UnixTerminal::waitOn(std::span<pollfd> watched, std::optional<Clock::time_point> deadline,
                          unsigned wakeOn) {
   flush();
   if (const auto tone = tones_.nextStart(); tone && (!deadline || *tone < *deadline))
@@ -303,13 +309,7 @@ int UnixTerminal::waitOn(int fd, short events, std::optional<Clock::time_point> 
   if (deadline) {
     timeout = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
   }
-  pollfd watched{fd, events, 0};
-  const int ready = signals::pollWoken(&watched, fd < 0 ? 0 : 1, timeout, wakeOn);
-  if (ready > 0 && fd == input && (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-      !(watched.revents & POLLIN)) {
-    throw ProgramEnd{exit_status::hangUp};
-  }
-  return ready;
+  return signals::pollWoken(watched, timeout, wakeOn);
 }
 
 void UnixTerminal::writeAll(std::string_view bytes) {
@@ -334,7 +334,8 @@ UnixTerminal::OutputWait UnixTerminal::waitWritable() {
   if (leaving_) {
     return ::poll(&writable, 1, leavingWait) > 0 ? OutputWait::writable : OutputWait::abandoned;
   }
-  if (signals::pollWoken(&writable, 1, std::nullopt, signals::ending) < 0) endOnEndingSignal();
+  if (signals::pollWoken(std::span(&writable, 1), std::nullopt, signals::ending) < 0)
+    endOnEndingSignal();
   return OutputWait::writable;
 }
 

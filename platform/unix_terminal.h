@@ -33,8 +33,8 @@ class UnixTerminal : public Terminal, public Waiter {
     int statusFlags;
   };
   // The terminal to take over, or why the program cannot run here: no terminal, a terminal type
-  // that is not known or cannot place the cursor, a window too small, or settings that cannot be
-  // read.
+  // that is not known or cannot place the cursor, a window too small, settings that cannot be
+  // read, or no descriptors left for the pipes that signals wake the program with.
   static std::variant<Found, std::string> examine();
 
   // Takes the terminal over: keys unechoed and unbuffered, signals handled, and the terminal given
@@ -51,7 +51,8 @@ class UnixTerminal : public Terminal, public Waiter {
   void soundTone() override;
   bool hasGraphicsMode() const override { return true; }
   bool pressed() override;
-  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override;
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override;
 
   // Lets the queued tones play out before the program ends.
   void playOutTones();
@@ -76,8 +77,8 @@ class UnixTerminal : public Terminal, public Waiter {
   void flush();
   void leaveScreen();
   void readInput();
-  // Polls `fd` until it is ready, a signal arrives or `deadline` (or the next tone) comes.
-  int waitOn(int fd, short events, std::optional<Clock::time_point> deadline, unsigned wakeOn);
+  // Polls `watched` until one is ready, a signal arrives or `deadline` (or the next tone) comes.
+  int waitOn(std::span<pollfd> watched, std::optional<Clock::time_point> deadline, unsigned wakeOn);
   void writePending();
   void writeAll(std::string_view bytes);
   OutputWait waitWritable();

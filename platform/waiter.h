@@ -1,6 +1,9 @@
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
+#include <span>
 
 namespace parchmentwardenry {
 
@@ -19,9 +22,15 @@ enum class WaitResult {
 class Waiter {
  public:
   virtual ~Waiter() = default;
-  // Waits until `fd` is ready for `events` (poll flags), `timeout` passes or the program is
-  // continued after a stop.
-  virtual WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) = 0;
+  // Waits until one of `watched` is ready for its events (poll flags; their revents then say
+  // which), `timeout` passes or the program is continued after a stop. Negative descriptors are
+  // left out, as poll(2) leaves them.
+  virtual WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) = 0;
+  // The same for one file descriptor and `events`.
+  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) {
+    pollfd one{fd, events, 0};
+    return waitReady(std::span(&one, 1), timeout);
+  }
 };
 
 }  // namespace parchmentwardenry

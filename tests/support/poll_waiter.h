@@ -15,15 +15,15 @@ namespace parchmentwardenry {
 // reports a resumption. For the tests and benchmarks of the printer destinations.
 class PollWaiter : public Waiter {
  public:
-  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd entry{.fd = fd, .events = events, .revents = 0};
-      const int ready =
-          ::poll(&entry, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
+      const int ready = ::poll(watched.data(), watched.size(),
+                               static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
       if (ready > 0) return WaitResult::ready;
       // A failed poll is reported as a time-out; the caller's own clock decides what follows.
       if (ready == 0 || errno != EINTR) return WaitResult::timedOut;

@@ -13,10 +13,11 @@ namespace parchmentwardenry::testing {
 // Polls, and keeps what it was asked.
 class RecordingWaiter : public Waiter {
  public:
-  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     ++calls;
     longest = std::max(longest, timeout);
-    return poll_.waitReady(fd, events, timeout);
+    return poll_.waitReady(watched, timeout);
   }
   int calls = 0;
   std::chrono::milliseconds longest{0};
@@ -28,7 +29,8 @@ class RecordingWaiter : public Waiter {
 // The user presses Ctrl+C the moment the program has to wait.
 class InterruptedWaiter : public Waiter {
  public:
-  WaitResult waitReady(int, short, std::chrono::milliseconds) override {
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd>, std::chrono::milliseconds) override {
     throw ProgramEnd{exit_status::breakKey};
   }
 };
@@ -39,8 +41,9 @@ class ResumingWaiter : public Waiter {
  public:
   ResumingWaiter(int stops, std::chrono::milliseconds stoppedFor)
       : stopsLeft_(stops), stoppedFor_(stoppedFor) {}
-  WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) override {
-    if (stopsLeft_ == 0) return poll_.waitReady(fd, events, timeout);
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
+    if (stopsLeft_ == 0) return poll_.waitReady(watched, timeout);
     --stopsLeft_;
     std::this_thread::sleep_for(stoppedFor_);
     return WaitResult::resumed;

@@ -293,6 +293,22 @@ TEST_F(SpoolerDestinationTest, ATimeOutEndsWhatLpStarted) {
   EXPECT_FALSE(fs::exists(dir_ / "late")) << "the job reached the queue after its time-out";
 }
 
+// lp leads a session of its own, with no controlling terminal: it can neither write on the
+// program's screen nor be stopped by the terminal's job control.
+TEST_F(SpoolerDestinationTest, LpLeadsASessionOfItsOwnWithoutATerminal) {
+  fakeLp(R"(cat > /dev/null
+read -r stat < /proc/$$/stat
+set -- $stat
+echo "$1 $6 $7" > "$DIR/session")");
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  EXPECT_EQ(print(destination, sheetBytes()), 0);
+  std::istringstream fields(readFile(dir_ / "session"));
+  long pid = 0, session = 0, terminal = -1;
+  fields >> pid >> session >> terminal;
+  EXPECT_EQ(session, pid) << "lp does not lead a session";
+  EXPECT_EQ(terminal, 0) << "lp has a controlling terminal";
+}
+
 TEST_F(SpoolerDestinationTest, TimeSpentStoppedIsNotLpsDelay) {
   fakeLp("cat > /dev/null");
   ResumingWaiter waiter(2, 2 * shortTimeout);
