@@ -1,6 +1,7 @@
 // Prints the largest sheet through the spooler destination to a print scheduler of the tests'
-// own, and compares the time with lp handed the same bytes in one go from a shell (and, for
-// reference, started directly with the bytes in a file). Each time runs until lp has ended.
+// own, and compares the time with lp handed the same bytes and the build's text options in one
+// go from a shell (and, for reference, started directly with the bytes in a file). Each time
+// runs until lp has ended.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "console/printer_port.h"
+#include "platform/destination_choice.h"
 #include "platform/fault_causes.h"
 #include "platform/spooler_destination.h"
 #include "sheets/monster_sheet.h"
@@ -39,9 +41,10 @@ void printThroughSpooler() {
   PollWaiter waiter;
   FaultCauses causes;
   testing::ScriptedBreakKey breakKey;
-  SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes);
+  SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes,
+                                 spoolerOptionsOf(SPOOLER_OPTIONS));
   PrinterPort port(destination, breakKey);
-  printLayout(port, monsterSheet);
+  printMonsterSheet(port);
   port.finishJob("monster sheet");
   port.endJob();
 }
@@ -88,9 +91,13 @@ int main() {
     std::ofstream(sheet, std::ios::binary) << bytes;
 
     const std::string title = "Parchmentwardenry: monster sheet";
-    const std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
-    const std::vector<std::string> shell = {
-        "/bin/sh", "-c", "lp -s -t '" + title + "' -d " + e2e::TestScheduler::queue};
+    std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
+    std::string shellCommand = "lp -s -t '" + title + "' -d " + e2e::TestScheduler::queue;
+    for (const std::string& option : spoolerOptionsOf(SPOOLER_OPTIONS)) {
+      lp.insert(lp.end(), {"-o", option});
+      shellCommand += " -o " + option;
+    }
+    const std::vector<std::string> shell = {"/bin/sh", "-c", shellCommand};
     std::vector<Clock::duration> program, fromShell, direct;
     // Taken in turn, so that the scheduler's state weighs on each alike.
     for (int i = 0; i < runs; ++i) {
@@ -101,8 +108,10 @@ int main() {
     const std::size_t kept = scheduler.waitForJobs(3 * runs, timeout).size();
     const double ours = medianMilliseconds(program);
     const double theirs = medianMilliseconds(fromShell);
-    std::printf("spooler: monster sheet (%zu bytes), median of %d jobs each, %zu jobs kept\n",
-                bytes.size(), runs, kept);
+    std::printf(
+        "spooler: monster sheet (%zu bytes, options \"%s\"), median of %d jobs each, "
+        "%zu jobs kept\n",
+        bytes.size(), SPOOLER_OPTIONS, runs, kept);
     std::printf("  through the spooler destination  %7.2f ms\n", ours);
     std::printf("  lp from a shell, in one go       %7.2f ms\n", theirs);
     std::printf("  lp started directly, from a file %7.2f ms\n", medianMilliseconds(direct));

@@ -7,6 +7,8 @@ namespace parchmentwardenry::build_settings {
 
 extern const char* const programVersion;
 extern const char* const printerPath;
+// The text options lp is handed, separated by blanks.
+extern const char* const spoolerOptions;
 extern const int printerTimeoutSeconds;
 extern const ContactDetails contactDetails;
 

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/program_end.h"
 #include "platform/build_settings.h"
@@ -16,6 +18,9 @@ namespace {
 
 constexpr std::string_view programName = "parchmentwardenry";
 constexpr int answered = 0;
+// The text is read on the 80 columns the program needs: no line reaches the last.
+constexpr std::size_t lastColumn = 79;
+constexpr std::string_view optionsIndent = "    ";
 
 constexpr std::string_view usage =
     "Usage: parchmentwardenry [--help | --version]\n"
@@ -56,13 +61,31 @@ constexpr ExitStatus exitStatuses[] = {
     {exit_status::signalBase + SIGTERM, "SIGTERM"},
 };
 
+// The spooler options, after an indent, as many to a line as fit on 80 columns.
+std::string spoolerOptionsText() {
+  const std::vector<std::string> options = spoolerOptionsOf(build_settings::spoolerOptions);
+  if (options.empty())
+    return "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n";
+  std::string text = "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n";
+  std::string line(optionsIndent);
+  for (const std::string& option : options) {
+    if (line.size() > optionsIndent.size() && line.size() + 1 + option.size() > lastColumn) {
+      text += line + '\n';
+      line = optionsIndent;
+    }
+    if (line.size() > optionsIndent.size()) line += ' ';
+    line += option;
+  }
+  return text + line + '\n';
+}
+
 std::string destinationText() {
   const std::string_view setting = build_settings::printerPath;
   if (const auto queue = spoolerQueueOf(setting)) {
     std::string text = "Sheets go to: the print spooler's ";
     text += queue->empty() ? "default queue" : "queue " + *queue;
-    text += "\n  Each sheet becomes one spooler job, handed whole to lp.\n\n";
-    return text;
+    text += "\n  Each sheet becomes one spooler job, handed whole to lp.\n";
+    return text + spoolerOptionsText() + '\n';
   }
   std::string text = "Sheets go to: ";
   text += setting;

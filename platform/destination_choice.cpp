@@ -1,5 +1,7 @@
 #include "platform/destination_choice.h"
 
+#include <algorithm>
+
 #include "platform/printer_destination.h"
 #include "platform/spooler_destination.h"
 
@@ -17,11 +19,23 @@ std::optional<std::string> spoolerQueueOf(std::string_view setting) {
   return std::string(setting.substr(1));
 }
 
+std::vector<std::string> spoolerOptionsOf(std::string_view setting) {
+  std::vector<std::string> options;
+  while (!setting.empty()) {
+    const std::size_t end = std::min(setting.find(' '), setting.size());
+    if (end > 0) options.emplace_back(setting.substr(0, end));
+    setting.remove_prefix(std::min(end + 1, setting.size()));
+  }
+  return options;
+}
+
 std::unique_ptr<PrinterDevice> chooseDestination(std::string_view setting,
+                                                 std::string_view spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
                                                  FaultCauses& causes) {
   if (auto queue = spoolerQueueOf(setting)) {
-    return std::make_unique<SpoolerDestination>(std::move(*queue), timeout, waiter, causes);
+    return std::make_unique<SpoolerDestination>(std::move(*queue), timeout, waiter, causes,
+                                                spoolerOptionsOf(spoolerOptions));
   }
   return std::make_unique<PrinterDestination>(std::string(setting), timeout, waiter, causes);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/printer_device.h"
 #include "platform/fault_causes.h"
@@ -17,8 +18,13 @@ namespace parchmentwardenry {
 // and gives nothing: a file called spooler is "./spooler".
 std::optional<std::string> spoolerQueueOf(std::string_view setting);
 
-// The printer the setting names: the spooler, or a device, FIFO or file at the path.
+// The spooler options of a setting that separates them by blanks: "cpi=12 lpi=7".
+std::vector<std::string> spoolerOptionsOf(std::string_view setting);
+
+// The printer the setting names: the spooler, handed `spoolerOptions`, or a device, FIFO or
+// file at the path.
 std::unique_ptr<PrinterDevice> chooseDestination(std::string_view setting,
+                                                 std::string_view spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
                                                  FaultCauses& causes);
 

@@ -1,6 +1,7 @@
 #include "platform/fault_causes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace parchmentwardenry {
@@ -43,8 +44,31 @@ std::pair<std::size_t, char32_t> characterAt(std::string_view text) {
   return {length, code};
 }
 
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Unicode's format characters (general category Cf, Unicode 15): invisible, and some of them
+// reorder the text around them on a terminal that lays out bidirectional text.
+constexpr CodeRange formatCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+bool isFormatCharacter(char32_t code) {
+  return std::any_of(
+      std::begin(formatCharacters), std::end(formatCharacters),
+      [code](const CodeRange& range) { return code >= range.first && code <= range.last; });
+}
+
+// The C0 and C1 controls, DEL, and the format characters.
 bool isControl(char32_t code) {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || isFormatCharacter(code);
 }
 
 }  // namespace

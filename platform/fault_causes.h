@@ -22,8 +22,9 @@ class FaultCauses {
   std::vector<std::string> causes_;
 };
 
-// `text` with every control character (C0, DEL and C1) and every byte that starts no well-formed
-// UTF-8 character replaced by '?'.
+// `text` with every control character (C0, DEL and C1), every format character (Unicode's
+// category Cf: U+200B, U+202E, U+2066 ...) and every byte that starts no well-formed UTF-8
+// character replaced by '?'.
 std::string shownSafely(std::string_view text);
 // How many bytes of `text`, at most `limit`, hold whole UTF-8 characters only.
 std::size_t wholeCharacters(std::string_view text, std::size_t limit);

@@ -42,8 +42,8 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
   Console console(terminal);
   try {
     const auto destination = chooseDestination(
-        build_settings::printerPath, std::chrono::seconds(build_settings::printerTimeoutSeconds),
-        terminal, causes);
+        build_settings::printerPath, build_settings::spoolerOptions,
+        std::chrono::seconds(build_settings::printerTimeoutSeconds), terminal, causes);
     PrinterPort printer(*destination, terminal);
     MainMenu menu(console, printer, build_settings::contactDetails);
     menu.run();

@@ -300,11 +300,27 @@ std::string endOf(int status) {
   return std::string(spoolerCommand) + " ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// Once lp has read the whole sheet, the scheduler may hold the job already: stopping lp then
+// does not take it back.
+std::string timeOutCause(bool wholeJobRead, std::chrono::milliseconds timeout) {
+  const std::string within = " within " + inSeconds(timeout);
+  if (wholeJobRead) {
+    return std::string(spoolerCommand) + " read the whole sheet but did not end" + within +
+           ": the sheet may still print";
+  }
+  return std::string(spoolerCommand) + " had not taken the whole sheet" + within;
+}
+
 }  // namespace
 
 SpoolerDestination::SpoolerDestination(std::string queue, std::chrono::milliseconds timeout,
-                                       Waiter& waiter, FaultCauses& causes)
-    : queue_(std::move(queue)), timeout_(timeout), waiter_(waiter), causes_(causes) {}
+                                       Waiter& waiter, FaultCauses& causes,
+                                       std::vector<std::string> options)
+    : queue_(std::move(queue)),
+      options_(std::move(options)),
+      timeout_(timeout),
+      waiter_(waiter),
+      causes_(causes) {}
 
 PrinterReply SpoolerDestination::send(std::string_view bytes) {
   const std::size_t room = largestJob - job_.size();
@@ -326,6 +342,7 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
   std::vector<std::string> arguments = {spoolerCommand, "-s", "-t",
                                         std::string(titlePrefix) + std::string(jobName)};
   if (!queue_.empty()) arguments.insert(arguments.end(), {"-d", queue_});
+  for (const std::string& option : options_) arguments.insert(arguments.end(), {"-o", option});
 
   LpRun lp;
   if (auto failed = lp.start(arguments)) return {printer_status::ioError, std::move(*failed)};
@@ -334,8 +351,7 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
   while (!ended) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left <= std::chrono::milliseconds::zero()) {
-      return {printer_status::timeout,
-              std::string(spoolerCommand) + " did not end within " + inSeconds(timeout_)};
+      return {printer_status::timeout, timeOutCause(lp.wholeJobRead(), timeout_)};
     }
     const WaitResult waited = waiter_.waitReady(lp.watched(), left);
     // Time spent stopped is not lp's delay.

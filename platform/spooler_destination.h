@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/printer_device.h"
 #include "platform/fault_causes.h"
@@ -22,9 +23,10 @@ class SpoolerDestination : public PrinterDevice {
   static constexpr std::size_t keptOutput = 4096;
   static constexpr std::size_t largestJob = 1 << 20;
 
-  // An empty `queue` is the spooler's default destination (LPDEST, PRINTER or its own).
+  // An empty `queue` is the spooler's default destination (LPDEST, PRINTER or its own). Each of
+  // `options` ("cpi=12") goes to lp after a -o of its own.
   SpoolerDestination(std::string queue, std::chrono::milliseconds timeout, Waiter& waiter,
-                     FaultCauses& causes);
+                     FaultCauses& causes, std::vector<std::string> options = {});
 
   PrinterReply send(std::string_view bytes) override;
   std::uint8_t finishJob(std::string_view jobName) override;
@@ -38,6 +40,7 @@ class SpoolerDestination : public PrinterDevice {
   Outcome handOver(std::string_view jobName) const;
 
   std::string queue_;
+  std::vector<std::string> options_;
   std::chrono::milliseconds timeout_;
   Waiter& waiter_;
   FaultCauses& causes_;

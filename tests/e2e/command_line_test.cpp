@@ -116,9 +116,12 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
 TEST(CommandLineTest, HelpOfASpoolerBuildNamesItsQueue) {
   const Answer answer = runWithoutTerminal({"--help"}, {}, SPOOLER_PROGRAM_PATH);
   EXPECT_EQ(answer.status, 0);
-  EXPECT_NE(answer.out.find("Sheets go to: the print spooler's queue pward-test\n"
-                            "  Each sheet becomes one spooler job, handed whole to lp.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      answer.out.find("Sheets go to: the print spooler's queue pward-test\n"
+                      "  Each sheet becomes one spooler job, handed whole to lp.\n"
+                      "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
+                      "    " SPOOLER_OPTIONS "\n\n"),
+      std::string::npos)
       << answer.out;
 }
 

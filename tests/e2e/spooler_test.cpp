@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +43,17 @@ std::string titleOf(char letter) {
     default:
       return "Parchmentwardenry: spell book";
   }
+}
+
+// Whether each option of `wanted` is one of the blank-separated `options`.
+bool hasEveryOption(const std::string& options, const std::string& wanted) {
+  std::istringstream given(options);
+  const std::vector<std::string> all{std::istream_iterator<std::string>(given), {}};
+  std::istringstream asked(wanted);
+  for (std::string option; asked >> option;) {
+    if (std::find(all.begin(), all.end(), option) == all.end()) return false;
+  }
+  return true;
 }
 
 // The program built to print through the scheduler's queue, run against a scheduler of the
@@ -99,6 +113,8 @@ TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
     SCOPED_TRACE(std::string("sheet ") + letter);
     EXPECT_EQ(jobs[i].title, titleOf(letter));
     EXPECT_EQ(jobs[i].bytes.size(), sheetJob(letter).bytes);
+    // The build's text options reach the scheduler as the job's, beside the bytes.
+    EXPECT_TRUE(hasEveryOption(jobs[i].options, SPOOLER_OPTIONS)) << jobs[i].options;
     printedToQueue += jobs[i].bytes;
   }
   EXPECT_EQ(printedToQueue, printedToFile);
@@ -196,7 +212,7 @@ std::vector<SpoolerFault> spoolerFaults() {
        true, "lp: No such file or directory"},
       {"HungScheduler", [](TestScheduler& s, const fs::path&) { s.stop(); },
        [](TestScheduler& s, const fs::path&) { s.resume(); }, false,
-       "lp did not end within 2 seconds"},
+       "lp had not taken the whole sheet within 2 seconds"},
   };
 }
 

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/e2e/command_run.h"
+
 namespace parchmentwardenry::e2e {
 
 namespace fs = std::filesystem;
@@ -32,6 +34,7 @@ if [ $# -eq 0 ]; then echo 'direct keep "Unknown" "Keeps each job in a file"'; e
 dir="${DEVICE_URI#keep:}"
 if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$dir/.job-$1"
 printf '%s' "$3" > "$dir/job-$1.title"
+printf '%s' "$5" > "$dir/job-$1.options"
 mv "$dir/.job-$1" "$dir/job-$1"
 )";
 
@@ -57,6 +60,15 @@ std::optional<std::string> TestScheduler::unavailable() {
       return std::string(tool) + " is not installed (packages cups-daemon, cups-client)";
   }
   if (!::getpwnam(schedulerUser)) return "no user lp for the print scheduler";
+  return std::nullopt;
+}
+
+std::optional<std::string> TestScheduler::pagesUnavailable() {
+  for (const char* needed :
+       {pdfPrinter, "/usr/lib/cups/filter/texttopdf", "/usr/lib/cups/filter/pdftopdf"}) {
+    if (::access(needed, R_OK) != 0)
+      return std::string(needed) + " is not installed (package cups-filters)";
+  }
   return std::nullopt;
 }
 
@@ -106,7 +118,7 @@ void TestScheduler::writeConfiguration() const {
   // The scheduler's user runs the backend, which must reach the jobs directory.
   fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec);
-  for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "jobs"}) {
+  for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log"}) {
     fs::create_directories(dir / sub);
     giveToSchedulerUser(dir / sub);
   }
@@ -139,10 +151,21 @@ void TestScheduler::writeConfiguration() const {
                 "/log/error_log\nPageLog " + d + "/log/page_log\nUser lp\nGroup lp\n");
 }
 
+fs::path TestScheduler::jobsDirectory(const std::string& queueName) const {
+  return directory() / ("jobs-" + queueName);
+}
+
+fs::path TestScheduler::makeJobsDirectory(const std::string& queueName) const {
+  const fs::path jobs = jobsDirectory(queueName);
+  fs::create_directory(jobs);
+  giveToSchedulerUser(jobs);
+  return jobs;
+}
+
 // The scheduler takes a moment before it answers on its socket; the queue is made then.
 void TestScheduler::waitUntilServing() const {
   const auto deadline = std::chrono::steady_clock::now() + startWait;
-  const std::string device = "keep:" + (directory() / "jobs").string();
+  const std::string device = "keep:" + makeJobsDirectory(queue).string();
   while (run({"/usr/sbin/lpadmin", "-p", queue, "-E", "-v", device, "-m", "raw"}) != 0) {
     if (::waitpid(pid_, nullptr, WNOHANG) != 0)
       throw std::runtime_error("the print scheduler ended at its start");
@@ -150,6 +173,21 @@ void TestScheduler::waitUntilServing() const {
       throw std::runtime_error("the print scheduler did not start");
     std::this_thread::sleep_for(20ms);
   }
+}
+
+void TestScheduler::addPdfQueue(const std::string& name, const std::string& pageSize) const {
+  const std::string device = "keep:" + makeJobsDirectory(name).string();
+  std::string output;
+  if (run({"/usr/sbin/lpadmin", "-p", name, "-E", "-v", device, "-P", pdfPrinter, "-o",
+           "PageSize=" + pageSize},
+          &output) != 0)
+    throw std::runtime_error("cannot add the queue " + name + ": " + output);
+}
+
+void TestScheduler::submit(const std::string& queueName, const fs::path& path) const {
+  std::string output;
+  if (run({"/usr/bin/lp", "-d", queueName, path.string()}, &output) != 0)
+    throw std::runtime_error("lp failed: " + output);
 }
 
 void TestScheduler::reject() const {
@@ -168,11 +206,11 @@ void TestScheduler::resume() const {
   ::kill(pid_, SIGCONT);
 }
 
-std::vector<TestScheduler::Job> TestScheduler::keptJobs() const {
+std::vector<TestScheduler::Job> TestScheduler::keptJobs(const std::string& queueName) const {
   std::vector<std::pair<int, fs::path>> found;
-  for (const auto& entry : fs::directory_iterator(directory() / "jobs")) {
+  for (const auto& entry : fs::directory_iterator(jobsDirectory(queueName))) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("job-") && entry.path().extension() != ".title")
+    if (name.starts_with("job-") && !entry.path().has_extension())
       found.emplace_back(std::stoi(name.substr(4)), entry.path());
   }
   std::sort(found.begin(), found.end());
@@ -180,18 +218,21 @@ std::vector<TestScheduler::Job> TestScheduler::keptJobs() const {
   for (const auto& [number, path] : found) {
     fs::path title = path;
     title += ".title";
-    jobs.push_back({readFile(title), readFile(path)});
+    fs::path options = path;
+    options += ".options";
+    jobs.push_back({readFile(title), readFile(path), readFile(options)});
   }
   return jobs;
 }
 
-std::vector<TestScheduler::Job> TestScheduler::waitForJobs(
-    std::size_t count, std::chrono::milliseconds timeout) const {
+std::vector<TestScheduler::Job> TestScheduler::waitForJobs(std::size_t count,
+                                                           std::chrono::milliseconds timeout,
+                                                           const std::string& queueName) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::vector<Job> jobs = keptJobs();
+  std::vector<Job> jobs = keptJobs(queueName);
   while (jobs.size() < count && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
-    jobs = keptJobs();
+    jobs = keptJobs(queueName);
   }
   return jobs;
 }
@@ -204,30 +245,9 @@ std::string TestScheduler::allJobs() const {
 
 // Runs a spooler command against this scheduler; its exit status, and what it wrote.
 int TestScheduler::run(const std::vector<std::string>& command, std::string* output) const {
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-  const std::string serverSetting = server();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::dup2(pipeEnds[1], STDERR_FILENO);
-    ::setenv("CUPS_SERVER", serverSetting.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv.front(), argv.data());
-    ::_exit(127);
-  }
-  ::close(pipeEnds[1]);
-  std::string written;
-  char bytes[4096];
-  for (ssize_t count; (count = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;)
-    written.append(bytes, static_cast<std::size_t>(count));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (output) *output = written;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  CommandRun ran = runCommand(command, {{"CUPS_SERVER", server()}});
+  if (output) *output = std::move(ran.output);
+  return ran.status;
 }
 
 }  // namespace parchmentwardenry::e2e

@@ -154,6 +154,19 @@ TEST_F(SpoolerDestinationTest, TheDefaultQueueIsNotNamed) {
   EXPECT_EQ(readFile(dir_ / "arguments"), "-s\n-t\nParchmentwardenry: character sheet\n");
 }
 
+// Each option after a -o of its own, as lp reads it, and the job's bytes as they were.
+TEST_F(SpoolerDestinationTest, HandsLpEachOptionOnItsOwn) {
+  fakeLp(R"(cat > "$DIR/job"; printf '%s\n' "$@" > "$DIR/arguments")");
+  SpoolerDestination destination("office", patient, waiter_, causes_,
+                                 {"cpi=12", "lpi=7", "landscape"});
+  const std::string sheet = sheetBytes();
+  EXPECT_EQ(print(destination, sheet), 0);
+  EXPECT_EQ(readFile(dir_ / "arguments"),
+            "-s\n-t\nParchmentwardenry: spell book\n-d\noffice\n-o\ncpi=12\n-o\nlpi=7\n-o\n"
+            "landscape\n");
+  EXPECT_EQ(readFile(dir_ / "job"), sheet);
+}
+
 // Each job is handed over on its own; one cut short by a fault is dropped.
 TEST_F(SpoolerDestinationTest, OneSpoolerJobPerPrintJobAndNoneForAJobCutShort) {
   fakeLp(R"(cat >> "$DIR/jobs"; echo '|' >> "$DIR/jobs")");
@@ -220,11 +233,14 @@ const LpCase lpCases[] = {
     {"WritesControlCharacters", "cat > /dev/null; printf 'lp: \\033[2J\\007gone\\n'; exit 1",
      patient, printer_status::ioError, "lp: ?[2J?gone"},
     {"FloodsForever", "cat > /dev/null; exec yes 'lp: flood'", shortTimeout,
-     printer_status::timeout, "lp did not end within 0.3 seconds"},
+     printer_status::timeout,
+     "lp read the whole sheet but did not end within 0.3 seconds: the sheet may still print"},
     {"NeverEnds", "cat > /dev/null; exec sleep 60", shortTimeout, printer_status::timeout,
-     "lp did not end within 0.3 seconds"},
+     "lp read the whole sheet but did not end within 0.3 seconds: the sheet may still print"},
     {"NeverReads", "exec sleep 60", shortTimeout, printer_status::timeout,
-     "lp did not end within 0.3 seconds"},
+     "lp had not taken the whole sheet within 0.3 seconds"},
+    {"ReadsAllButTheEnd", "head -c 4319 > /dev/null; exec sleep 60", shortTimeout,
+     printer_status::timeout, "lp had not taken the whole sheet within 0.3 seconds"},
 };
 
 INSTANTIATE_TEST_SUITE_P(FakeLp, LpOutcomeTest, ::testing::ValuesIn(lpCases),
@@ -347,6 +363,16 @@ TEST(DestinationChoiceTest, SpoolerSettingsNameAQueueAndEverythingElseIsAPath) {
   for (const Case& c : cases) EXPECT_EQ(spoolerQueueOf(c.setting), c.queue) << c.setting;
 }
 
+TEST(DestinationChoiceTest, SpoolerOptionsAreSeparatedByBlanks) {
+  using Options = std::vector<std::string>;
+  EXPECT_EQ(spoolerOptionsOf(""), Options{});
+  EXPECT_EQ(spoolerOptionsOf("   "), Options{});
+  EXPECT_EQ(spoolerOptionsOf("cpi=12 lpi=7"), (Options{"cpi=12", "lpi=7"}));
+  EXPECT_EQ(spoolerOptionsOf("  cpi=12   lpi=7.2 landscape "),
+            (Options{"cpi=12", "lpi=7.2", "landscape"}));
+  EXPECT_EQ(spoolerOptionsOf("media=A4,tray1"), Options{"media=A4,tray1"});
+}
+
 TEST(FaultCausesTest, KeepsEachDistinctCauseOnceOnALineOfItsOwn) {
   FaultCauses causes;
   causes.add("printout.txt: Permission denied");
@@ -385,6 +411,22 @@ TEST(FaultCausesTest, ShowControlsAndMalformedBytesAsQuestionMarks) {
       {"\xF4\x90\x80\x80", "????"},  // past U+10FFFF
       {"end\xE2\x82", "end??"},      // cut short
       {"\xFF\xFE", "??"},
+      // The format characters: direction marks, embeddings, overrides and isolates, zero widths,
+      // the soft hyphen, the byte-order mark, tags; each in UTF-8 is one '?'.
+      {"lp: \xE2\x80\xAE"
+       "evil\xE2\x80\xAC\xE2\x80\x8B\xE2\x81\xA6"
+       "x\xE2\x81\xA9",
+       "lp: ?evil???x?"},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAD\xE2\x81\xA0\xE2\x81\xAF", "??????"},
+      {"a\xC2\xAD"
+       "b\xEF\xBB\xBF"
+       "c\xD8\x9C"
+       "d\xF3\xA0\x80\x81\xF3\xA0\x81\xBF",
+       "a?b?c?d??"},
+      {"\xF0\x93\x90\xBF\xF0\x9D\x85\xB3\xF0\x91\x82\xBD", "???"},
+      // Their neighbours are printable.
+      {"\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xC2\xAC\xC2\xAE",
+       "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xC2\xAC\xC2\xAE"},
   };
   for (const Case& c : cases) EXPECT_EQ(shownSafely(c.text), c.shown) << c.text;
 }
