@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/printer_port.h"
-#include "platform/printer_destination.h"
+#include "printer/printer_destination.h"
 #include "sheets/assets_sheet.h"
 #include "sheets/character_sheet.h"
 #include "sheets/encounter_table.h"

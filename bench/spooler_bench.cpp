@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "console/printer_port.h"
-#include "platform/destination_choice.h"
-#include "platform/fault_causes.h"
-#include "platform/spooler_destination.h"
+#include "printer/fault_causes.h"
+#include "printer/spooler_destination.h"
+#include "program/destination_choice.h"
 #include "sheets/monster_sheet.h"
 #include "tests/e2e/test_scheduler.h"
 #include "tests/support/clean_print.h"

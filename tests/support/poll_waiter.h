@@ -7,7 +7,7 @@
 #include <chrono>
 #include <climits>
 
-#include "platform/waiter.h"
+#include "system/waiter.h"
 
 namespace parchmentwardenry {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "console/program_end.h"
-#include "platform/waiter.h"
+#include "system/waiter.h"
 #include "tests/support/poll_waiter.h"
 
 namespace parchmentwardenry::testing {

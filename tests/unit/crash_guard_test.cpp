@@ -1,4 +1,4 @@
-#include "platform/crash_guard.h"
+#include "terminal/crash_guard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

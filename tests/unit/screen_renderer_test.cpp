@@ -1,4 +1,4 @@
-#include "platform/screen_renderer.h"
+#include "terminal/screen_renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

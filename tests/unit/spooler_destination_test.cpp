@@ -1,4 +1,4 @@
-#include "platform/spooler_destination.h"
+#include "printer/spooler_destination.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@
 
 #include "console/printer_port.h"
 #include "console/program_end.h"
-#include "platform/destination_choice.h"
+#include "program/destination_choice.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/temp_directory.h"

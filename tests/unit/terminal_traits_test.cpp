@@ -1,4 +1,4 @@
-#include "platform/terminal_traits.h"
+#include "terminal/terminal_traits.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

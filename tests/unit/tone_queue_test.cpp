@@ -1,4 +1,4 @@
-#include "platform/tone_queue.h"
+#include "terminal/tone_queue.h"
 
 #include <gtest/gtest.h>
 

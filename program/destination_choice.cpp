@@ -1,9 +1,9 @@
-#include "platform/destination_choice.h"
+#include "program/destination_choice.h"
 
 #include <algorithm>
 
-#include "platform/printer_destination.h"
-#include "platform/spooler_destination.h"
+#include "printer/printer_destination.h"
+#include "printer/spooler_destination.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "platform/pipes.h"
+#include "system/pipes.h"
 
 #include <fcntl.h>
 #include <unistd.h>

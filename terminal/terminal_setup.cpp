@@ -1,4 +1,4 @@
-#include "platform/terminal_setup.h"
+#include "terminal/terminal_setup.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "program/command_line.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/program_end.h"
-#include "platform/build_settings.h"
-#include "platform/destination_choice.h"
+#include "program/build_settings.h"
+#include "program/destination_choice.h"
 
 namespace parchmentwardenry {
 

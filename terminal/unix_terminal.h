@@ -9,12 +9,12 @@
 #include <variant>
 
 #include "console/terminal.h"
-#include "platform/key_decoder.h"
-#include "platform/screen_renderer.h"
-#include "platform/signals.h"
-#include "platform/terminal_setup.h"
-#include "platform/tone_queue.h"
-#include "platform/waiter.h"
+#include "system/signals.h"
+#include "system/waiter.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_renderer.h"
+#include "terminal/terminal_setup.h"
+#include "terminal/tone_queue.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_encoding.h"
+#include "terminal/screen_encoding.h"
 
 #include <utility>
 

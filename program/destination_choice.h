@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/printer_device.h"
-#include "platform/fault_causes.h"
-#include "platform/waiter.h"
+#include "printer/fault_causes.h"
+#include "system/waiter.h"
 
 namespace parchmentwardenry {
 

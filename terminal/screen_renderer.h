@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/screen.h"
-#include "platform/screen_encoding.h"
+#include "terminal/screen_encoding.h"
 
 namespace parchmentwardenry {
 

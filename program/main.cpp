@@ -7,12 +7,12 @@
 #include "console/console.h"
 #include "console/printer_port.h"
 #include "console/program_end.h"
-#include "platform/build_settings.h"
-#include "platform/command_line.h"
-#include "platform/destination_choice.h"
-#include "platform/fault_causes.h"
-#include "platform/unix_terminal.h"
+#include "printer/fault_causes.h"
+#include "program/build_settings.h"
+#include "program/command_line.h"
+#include "program/destination_choice.h"
 #include "shell/main_menu.h"
+#include "terminal/unix_terminal.h"
 
 using namespace parchmentwardenry;
 

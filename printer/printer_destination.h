@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/printer_device.h"
-#include "platform/fault_causes.h"
-#include "platform/waiter.h"
+#include "printer/fault_causes.h"
+#include "system/waiter.h"
 
 namespace parchmentwardenry {
 

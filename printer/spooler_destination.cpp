@@ -1,4 +1,4 @@
-#include "platform/spooler_destination.h"
+#include "printer/spooler_destination.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pipes.h"
-#include "platform/signals.h"
+#include "system/pipes.h"
+#include "system/signals.h"
 
 namespace parchmentwardenry {
 

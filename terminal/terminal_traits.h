@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen_renderer.h"
+#include "terminal/screen_renderer.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "platform/line_printer.h"
+#include "printer/line_printer.h"
 
 #ifdef __linux__
 

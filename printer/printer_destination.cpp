@@ -1,4 +1,4 @@
-#include "platform/printer_destination.h"
+#include "printer/printer_destination.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/line_printer.h"
+#include "printer/line_printer.h"
 
 namespace parchmentwardenry {
 

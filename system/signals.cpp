@@ -1,4 +1,4 @@
-#include "platform/signals.h"
+#include "system/signals.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/pipes.h"
+#include "system/pipes.h"
 
 namespace parchmentwardenry::signals {
 

@@ -1,4 +1,4 @@
-#include "platform/fault_causes.h"
+#include "printer/fault_causes.h"
 
 #include <algorithm>
 #include <iterator>

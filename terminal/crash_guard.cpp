@@ -1,4 +1,4 @@
-#include "platform/crash_guard.h"
+#include "terminal/crash_guard.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/signals.h"
+#include "system/signals.h"
 
 namespace parchmentwardenry::crash_guard {
 

@@ -1,4 +1,4 @@
-#include "platform/unix_terminal.h"
+#include "terminal/unix_terminal.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "console/program_end.h"
-#include "platform/crash_guard.h"
-#include "platform/signals.h"
-#include "platform/terminal_traits.h"
+#include "system/signals.h"
+#include "terminal/crash_guard.h"
+#include "terminal/terminal_traits.h"
 
 namespace parchmentwardenry {
 
