@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/printer_port.h"
-#include "printer/printer_destination.h"
+#include "printer/path_destination.h"
 #include "sheets/assets_sheet.h"
 #include "sheets/character_sheet.h"
 #include "sheets/encounter_table.h"
@@ -96,7 +96,7 @@ void printThroughPort(const fs::path& path, const Job& job) {
   PollWaiter waiter;
   testing::ScriptedBreakKey breakKey;
   FaultCauses causes;
-  PrinterDestination destination(path, timeout, waiter, causes);
+  PathDestination destination(path, timeout, waiter, causes);
   PrinterPort port(destination, breakKey);
   job.print(port);
   port.endJob();

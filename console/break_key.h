@@ -6,8 +6,10 @@ namespace parchmentwardenry {
 class BreakKey {
  public:
   virtual ~BreakKey() = default;
-  // True once for each press since the last call.
-  virtual bool pressed() = 0;
+  // Acts on the signals that arrived since the last call, where the program can stop: it may be
+  // suspended here, and an ending signal ends it (ProgramEnd). True once for each press of the
+  // break key meanwhile, which the caller ends the program for.
+  virtual bool actOnSignals() = 0;
 };
 
 }  // namespace parchmentwardenry

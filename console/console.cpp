@@ -20,17 +20,17 @@ bool isLeadingBlank(char c) {
 }  // namespace
 
 Console::Console(Terminal& terminal) : terminal_(terminal) {
-  shown();
+  present();
 }
 
-void Console::shown() {
+void Console::present() {
   terminal_.show(screen_);
 }
 
 void Console::clearScreen() {
   for (int row = 1; row <= screenRows; ++row) blankRow(row);
   screen_.cursor = {};
-  shown();
+  present();
 }
 
 void Console::setColor(TextColor foreground) {
@@ -53,7 +53,7 @@ void Console::moveCursor(int row, int column) {
     throw ConsoleFault("moveCursor " + std::to_string(row) + "," + std::to_string(column));
   }
   screen_.cursor = {row, column};
-  shown();
+  present();
 }
 
 void Console::writeText(std::string_view text) {
@@ -67,13 +67,13 @@ void Console::writeText(std::string_view text) {
       put(static_cast<std::uint8_t>(c));
     }
   }
-  shown();
+  present();
 }
 
 void Console::endLine() {
   screen_.cursor.column = 1;
   nextRow();
-  shown();
+  present();
 }
 
 std::string Console::readAnswer() {
@@ -90,10 +90,10 @@ std::string Console::readAnswer() {
       }
     } reading{screen_, echoed_};
     screen_.cursorVisible = true;
-    shown();
+    present();
     for (Key key = terminal_.readKey(); key.kind != Key::Kind::Enter; key = terminal_.readKey()) {
       type(key, typed);
-      shown();
+      present();
     }
   }
   endLine();
@@ -141,11 +141,11 @@ void Console::reportError(const ConsoleFault& fault) {
       std::string(errorText) + std::to_string(ConsoleFault::number) + " in " + fault.location();
   for (char c : report.substr(0, screenColumns - 1)) put(static_cast<std::uint8_t>(c));
   endLine();
-  throw ProgramEnd{exit_status::errorReport};
+  throw ProgramEnd{EndReason::errorReport};
 }
 
 void Console::checkBreak() {
-  if (terminal_.pressed()) throw ProgramEnd{exit_status::breakKey};
+  if (terminal_.actOnSignals()) throw ProgramEnd{EndReason::breakKey};
 }
 
 Cell Console::cellOf(std::uint8_t character) const {

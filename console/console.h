@@ -50,7 +50,8 @@ class Console {
   void type(const Key& key, std::string& typed);
   void eraseLast(std::string& typed);
   Cell cellOf(std::uint8_t character) const;
-  void shown();
+  // Hands the screen as it now is to the terminal to show.
+  void present();
 
   Terminal& terminal_;
   Screen screen_;

@@ -79,7 +79,7 @@ void PrinterPort::finishJob(std::string_view jobName) {
 
 // The break key ends the program before anything more reaches the printer.
 void PrinterPort::endOnBreak() {
-  if (breakKey_.pressed()) throw ProgramEnd{exit_status::breakKey};
+  if (breakKey_.actOnSignals()) throw ProgramEnd{EndReason::breakKey};
 }
 
 }  // namespace parchmentwardenry

@@ -2,20 +2,21 @@
 
 namespace parchmentwardenry {
 
-// Thrown to end the program: every end unwinds to main, which gives the terminal back.
-struct ProgramEnd {
-  int status;
+// Why the program ends.
+enum class EndReason {
+  exitConfirmed,      // exit confirmed at the menu
+  errorReport,        // the error report ("Error 5 ...")
+  displayCheckEnded,  // the end of the display check, which follows a fault
+  breakKey,
+  hangUp,  // the terminal's input ended
+  signal,  // an ending signal: ProgramEnd::signal says which
 };
 
-namespace exit_status {
-inline constexpr int confirmedExit = 0;
-inline constexpr int displayCheckEnded = 1;  // it follows a fault
-inline constexpr int errorReport = 1;
-inline constexpr int unusableTerminal = 2;
-inline constexpr int wrongArgument = 2;
-inline constexpr int breakKey = 130;
-inline constexpr int signalBase = 128;
-inline constexpr int hangUp = signalBase + 1;  // SIGHUP, or the terminal gone
-}  // namespace exit_status
+// Thrown to end the program: every end unwinds to main, which gives the terminal back and turns
+// the reason into the program's exit status.
+struct ProgramEnd {
+  EndReason reason;
+  int signal = 0;  // the ending signal's number, for EndReason::signal
+};
 
 }  // namespace parchmentwardenry

@@ -113,7 +113,7 @@ class AnswerRun {
     try {
       for (;;) answer();
     } catch (const ProgramEnd& end) {
-      if (end.status != FuzzTerminal::noMoreKeys) fail("the line input ended the program");
+      if (end.reason != FuzzTerminal::noMoreKeys) fail("the line input ended the program");
     }
   }
 

@@ -111,38 +111,38 @@ class ProgramRun {
   }
 
   void run() {
-    const int status = runProgram();
+    const EndReason reason = runProgram();
     checkScreen(console_.screen(), "at the end");
     printer_.finish();
-    checkEnd(status);
+    checkEnd(reason);
   }
 
  private:
-  int runProgram() {
+  EndReason runProgram() {
     try {
       MainMenu menu(console_, port_, testing::testContact);
       menu.run();
     } catch (const ProgramEnd& end) {
-      return end.status;
+      return end.reason;
     } catch (const std::exception& e) {
       fail(std::string("an exception left the program: ") + e.what());
     }
   }
 
-  void checkEnd(int status) const {
+  void checkEnd(EndReason reason) const {
     const bool faultsOfTheConsole = script_.refuseAtShow != 0 || !script_.graphicsMode;
     const Screen& screen = console_.screen();
-    if (status == FuzzTerminal::noMoreKeys || status == exit_status::confirmedExit) {
+    if (reason == FuzzTerminal::noMoreKeys || reason == EndReason::exitConfirmed) {
       // A run that ran out of keys, or an exit the user confirmed.
-    } else if (status == exit_status::errorReport &&
+    } else if (reason == EndReason::errorReport &&
                rowStartsWith(screen, screen.cursor.row - 1, errorReport)) {
       if (!faultsOfTheConsole) fail("an error report with no console fault");
-    } else if (status == exit_status::displayCheckEnded && showsText(screen, nonColourNotice)) {
+    } else if (reason == EndReason::displayCheckEnded && showsText(screen, nonColourNotice)) {
       // The display check ran to its notice.
-    } else if (status == exit_status::breakKey) {
+    } else if (reason == EndReason::breakKey) {
       if (!breakPressed_) fail("ended by the break key, which was not pressed");
     } else {
-      fail("the program ended with status " + std::to_string(status) +
+      fail("the program ended for reason " + std::to_string(static_cast<int>(reason)) +
            " and no screen of that end");
     }
     if (breakPressed_ && printer_.received.size() != printedAtBreak_) {

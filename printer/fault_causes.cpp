@@ -2,47 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
+
+#include "console/code_page_437.h"
 
 namespace parchmentwardenry {
 
 namespace {
 
 constexpr char replacement = '?';
-
-bool isContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 character at the start of `text` and its code point; a
-// length of 0 for a byte that starts none (overlong forms and surrogates included).
-std::pair<std::size_t, char32_t> characterAt(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return {1, lead};
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return {0, 0};
-  }
-  if (text.size() < length) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!isContinuation(byte)) return {0, 0};
-    code = (code << 6) | (byte & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
-  return {length, code};
-}
 
 struct CodeRange {
   char32_t first;
@@ -76,10 +43,11 @@ bool isControl(char32_t code) {
 std::string shownSafely(std::string_view text) {
   std::string shown;
   while (!text.empty()) {
-    const auto [length, code] = characterAt(text);
-    if (length == 0 || isControl(code)) {
+    const auto [code, length] = code_page_437::decodeUtf8(text);
+    if (!code || isControl(*code)) {
+      // Each byte of an ill-formed sequence is one replacement.
       shown += replacement;
-      text.remove_prefix(length == 0 ? 1 : length);
+      text.remove_prefix(code ? length : 1);
     } else {
       shown += text.substr(0, length);
       text.remove_prefix(length);
@@ -91,7 +59,8 @@ std::string shownSafely(std::string_view text) {
 std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text.size();
   std::size_t cut = limit;
-  for (int back = 0; back < 3 && cut > 0 && isContinuation(static_cast<unsigned char>(text[cut]));
+  for (int back = 0;
+       back < 3 && cut > 0 && code_page_437::isContinuation(static_cast<unsigned char>(text[cut]));
        ++back)
     --cut;
   return cut;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program_end.h"
 #include "program/build_settings.h"
 #include "program/destination_choice.h"
+#include "program/exit_status.h"
 
 namespace parchmentwardenry {
 

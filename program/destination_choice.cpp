@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "printer/printer_destination.h"
+#include "printer/path_destination.h"
 #include "printer/spooler_destination.h"
 
 namespace parchmentwardenry {
@@ -37,7 +37,7 @@ std::unique_ptr<PrinterDevice> chooseDestination(std::string_view setting,
     return std::make_unique<SpoolerDestination>(std::move(*queue), timeout, waiter, causes,
                                                 spoolerOptionsOf(spoolerOptions));
   }
-  return std::make_unique<PrinterDestination>(std::string(setting), timeout, waiter, causes);
+  return std::make_unique<PathDestination>(std::string(setting), timeout, waiter, causes);
 }
 
 }  // namespace parchmentwardenry

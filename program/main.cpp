@@ -6,11 +6,11 @@
 
 #include "console/console.h"
 #include "console/printer_port.h"
-#include "console/program_end.h"
 #include "printer/fault_causes.h"
 #include "program/build_settings.h"
 #include "program/command_line.h"
 #include "program/destination_choice.h"
+#include "program/exit_status.h"
 #include "shell/main_menu.h"
 #include "terminal/unix_terminal.h"
 
@@ -20,20 +20,20 @@ namespace {
 
 // The ends the program chose itself, whose last tones are heard out; a signal or the break key
 // ends it at once.
-bool chosenEnd(int status) {
-  return status == exit_status::confirmedExit || status == exit_status::errorReport ||
-         status == exit_status::displayCheckEnded;
+bool chosenEnd(EndReason reason) {
+  return reason == EndReason::exitConfirmed || reason == EndReason::errorReport ||
+         reason == EndReason::displayCheckEnded;
 }
 
 // Ends the program with `status`, after the tones still queued, unless a signal cuts them short.
-int end(UnixTerminal& terminal, int status) {
-  if (!chosenEnd(status)) return status;
+int end(UnixTerminal& terminal, const ProgramEnd& ended) {
+  if (!chosenEnd(ended.reason)) return exitStatusOf(ended);
   try {
     terminal.playOutTones();
   } catch (const ProgramEnd& cut) {
-    return cut.status;
+    return exitStatusOf(cut);
   }
-  return status;
+  return exitStatusOf(ended);
 }
 
 // The program from taking the terminal over to giving it back.
@@ -48,7 +48,7 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
     MainMenu menu(console, printer, build_settings::contactDetails);
     menu.run();
   } catch (const ProgramEnd& ended) {
-    return end(terminal, ended.status);
+    return end(terminal, ended);
   } catch (const std::exception& unexpected) {
     terminal.giveBack();
     std::fprintf(stderr, "parchmentwardenry: %s\n", unexpected.what());

@@ -153,7 +153,7 @@ void MainMenu::askExit() {
   console_.writeText(sureText);
   console_.endLine();
   console_.moveCursor(exitQuestionRow, exitAnswerColumn);
-  if (isAnswer(console_.readAnswer(), 'Y')) throw ProgramEnd{exit_status::confirmedExit};
+  if (isAnswer(console_.readAnswer(), 'Y')) throw ProgramEnd{EndReason::exitConfirmed};
   console_.clearScreen();
 }
 

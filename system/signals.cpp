@@ -15,8 +15,9 @@ namespace parchmentwardenry::signals {
 
 namespace {
 
-// The program's global mutable state: what arrived, set by the handlers and taken by the program,
-// and the pipes through which the handlers wake the waits.
+// The state signal handlers share with the program, here for the noted signals and in the crash
+// guard for its own: what arrived, set by the handlers and taken by the program, and the pipes
+// through which the handlers wake the waits.
 std::atomic<unsigned> arrived{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 

@@ -18,7 +18,8 @@ constexpr std::size_t bytesKept = 64;
 // Enough for the handler and the calls it makes, on a stack that has overflowed.
 constexpr std::size_t ownStackSize = 64 * 1024;
 
-// Everything the handler uses, prepared beforehand: it may call nothing that allocates or locks.
+// The crash guard's global state. Everything the handler uses, prepared beforehand: it may call
+// nothing that allocates or locks.
 struct Prepared {
   int input = -1;
   termios settings{};

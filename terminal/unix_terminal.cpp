@@ -172,7 +172,7 @@ Key UnixTerminal::readKey() {
     pollfd keys{input, POLLIN, 0};
     if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::interrupt}) <= 0) continue;
     if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
-      throw ProgramEnd{exit_status::hangUp};
+      throw ProgramEnd{EndReason::hangUp};
     readInput();
   }
 }
@@ -186,7 +186,7 @@ void UnixTerminal::soundTone() {
   tones_.add(Clock::now());
 }
 
-bool UnixTerminal::pressed() {
+bool UnixTerminal::actOnSignals() {
   serviceSignals(BreakKeyEnds::atAnswerEnd);
   return signals::take(signals::interrupt) != 0;
 }
@@ -210,14 +210,14 @@ void UnixTerminal::playOutTones() {
 
 void UnixTerminal::endOnEndingSignal() {
   if (const unsigned ending = signals::take(signals::ending)) {
-    throw ProgramEnd{exit_status::signalBase + signals::numberOf(ending & -ending)};
+    throw ProgramEnd{EndReason::signal, signals::numberOf(ending & -ending)};
   }
 }
 
 UnixTerminal::Serviced UnixTerminal::serviceSignals(BreakKeyEnds breakKeyEnds) {
   endOnEndingSignal();
   if (breakKeyEnds == BreakKeyEnds::atOnce && signals::take(signals::interrupt))
-    throw ProgramEnd{exit_status::breakKey};
+    throw ProgramEnd{EndReason::breakKey};
   Serviced serviced = Serviced::asBefore;
   if (signals::take(signals::stop)) {
     suspend();
@@ -304,7 +304,7 @@ void UnixTerminal::readInput() {
   char bytes[4096];
   const ssize_t count = read(input, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) throw ProgramEnd{exit_status::hangUp};
+  if (count <= 0) throw ProgramEnd{EndReason::hangUp};
   decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
   lastInput_ = Clock::now();
 }
@@ -330,7 +330,7 @@ void UnixTerminal::writeAll(std::string_view bytes) {
       if (waitWritable() == OutputWait::abandoned) return;
     } else if (!(written < 0 && errno == EINTR)) {
       if (leaving_) return;  // the terminal has gone: the rest of giving it back still runs
-      throw ProgramEnd{exit_status::hangUp};
+      throw ProgramEnd{EndReason::hangUp};
     }
   }
 }

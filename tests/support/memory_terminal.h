@@ -50,10 +50,10 @@ class MemoryTerminal : public Terminal {
   }
   void soundTone() override { ++tones; }
   bool hasGraphicsMode() const override { return graphicsMode; }
-  bool pressed() override { return std::exchange(breakDown, false); }
+  bool actOnSignals() override { return std::exchange(breakDown, false); }
 
   // The status the program ends with when the script runs out of keys.
-  static constexpr int noMoreKeys = 99;
+  static constexpr EndReason noMoreKeys = EndReason::hangUp;
 
   std::deque<Key> keys;
   // For each discard in turn, how many of the keys at the front of the queue it throws away:

@@ -67,15 +67,15 @@ class ProgramFixture : public ::testing::Test {
     terminal.onKey = [this](const Key& key) { keysTyped_.push_back(key); };
   }
 
-  // Types each line as an answer, then runs the program until it ends; returns its exit status.
-  int run(std::initializer_list<std::string_view> lines,
-          const ContactDetails& contact = testContact) {
+  // Types each line as an answer, then runs the program until it ends; returns why it ended.
+  EndReason run(std::initializer_list<std::string_view> lines,
+                const ContactDetails& contact = testContact) {
     for (std::string_view line : lines) terminal.typeLine(line);
     MainMenu menu(console, port, contact);
     try {
       menu.run();
     } catch (const ProgramEnd& end) {
-      return end.status;
+      return end.reason;
     }
   }
   // The screen as the n-th answer (from 0) was being read.

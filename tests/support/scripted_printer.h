@@ -48,7 +48,7 @@ class ScriptedPrinter : public PrinterDevice {
 // A break key that is pressed when the test says so.
 class ScriptedBreakKey : public BreakKey {
  public:
-  bool pressed() override { return std::exchange(down, false); }
+  bool actOnSignals() override { return std::exchange(down, false); }
   bool down = false;
 };
 

@@ -31,7 +31,7 @@ class InterruptedWaiter : public Waiter {
  public:
   using Waiter::waitReady;
   WaitResult waitReady(std::span<pollfd>, std::chrono::milliseconds) override {
-    throw ProgramEnd{exit_status::breakKey};
+    throw ProgramEnd{EndReason::breakKey};
   }
 };
 

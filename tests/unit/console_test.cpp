@@ -7,7 +7,6 @@
 
 #include "console/program_end.h"
 #include "tests/support/case_name.h"
-#include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 
 namespace parchmentwardenry {
@@ -262,7 +261,7 @@ TEST_F(ConsoleTest, TheBreakKeyEndsTheProgramAtTheNextText) {
     console.writeText("never shown");
     FAIL() << "the break key was ignored";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, testing::status::breakKey);
+    EXPECT_EQ(end.reason, EndReason::breakKey);
   }
   EXPECT_EQ(rowText(screen(), 2, 2, 6), "     ");
 }
@@ -281,7 +280,7 @@ TEST_F(ConsoleTest, TheErrorReportStandsOnANewLineAndEndsTheProgram) {
   try {
     console.reportError(ConsoleFault("setColor 40 on 0"));
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, testing::status::errorReport);
+    EXPECT_EQ(end.reason, EndReason::errorReport);
   }
   EXPECT_EQ(rowText(screen(), 2, 1, 7), "Error 5");
   EXPECT_NE(rowText(screen(), 2).find("setColor 40"), std::string::npos);

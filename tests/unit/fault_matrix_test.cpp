@@ -27,7 +27,6 @@
 #include "shell/sheet_kind.h"
 #include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
-#include "tests/support/exit_statuses.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/program_fixture.h"
@@ -143,8 +142,8 @@ struct Outcome {
   std::vector<AtRecovery> atRecovery;
   int column = 0;  // after the last job
   int jobsEnded = 0;
-  std::optional<int> endStatus;  // when the program ended
-  bool backAtMenu = false;       // the last job went back to the menu and nothing more was asked
+  std::optional<EndReason> endReason;  // when the program ended
+  bool backAtMenu = false;  // the last job went back to the menu and nothing more was asked
 };
 
 // The program's screen, keyboard and recovery screens, kept from case to case as they are from
@@ -245,8 +244,8 @@ class Rig {
     try {
       menu.run();
     } catch (const ProgramEnd& end) {
-      outcome.endStatus = end.status;
-      outcome.backAtMenu = end.status == MemoryTerminal::noMoreKeys &&
+      outcome.endReason = end.reason;
+      outcome.backAtMenu = end.reason == MemoryTerminal::noMoreKeys &&
                            rowText(terminal_.screensAtRead.back(), menuPromptRow, 1,
                                    static_cast<int>(menuPrompt.size())) == menuPrompt;
     }
@@ -270,7 +269,7 @@ class Rig {
       try {
         job.run(sheet_.kind);
       } catch (const ProgramEnd& end) {
-        outcome.endStatus = end.status;
+        outcome.endReason = end.reason;
         return;
       }
       if (!terminal_.keys.empty()) return;  // the recovery screen did not ask
@@ -400,7 +399,7 @@ class SheetMatrix {
                       [&] { return what("jobs ended: " + std::to_string(outcome.jobsEnded)); });
       findings.expect(outcome.backAtMenu, [&] { return what("not back at the menu"); });
     } else {
-      findings.expect(outcome.endStatus == testing::status::breakKey,
+      findings.expect(outcome.endReason == EndReason::breakKey,
                       [&] { return what("the break key did not end the sheet chosen again"); });
     }
   }

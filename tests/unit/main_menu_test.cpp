@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "tests/support/case_name.h"
-#include "tests/support/exit_statuses.h"
 #include "tests/support/program_fixture.h"
 
 namespace parchmentwardenry {
@@ -74,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, MenuDispatchTest, ::testing::ValuesIn(dispatch
                          testing::caseName);
 
 TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
-  EXPECT_EQ(run({"x", "y"}), testing::status::confirmedExit);
+  EXPECT_EQ(run({"x", "y"}), EndReason::exitConfirmed);
   const Screen& question = atAnswer(1);
   EXPECT_TRUE(testing::exitQuestionScreen().shownBy(question));
   EXPECT_EQ(question.cursor, (CursorPosition{12, 27}));
@@ -85,11 +84,11 @@ class ExitAnswerTest : public ProgramFixture,
                        public ::testing::WithParamInterface<testing::ExitAnswer> {};
 
 TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
-  const int status = run({"x", GetParam().typed});
+  const EndReason reason = run({"x", GetParam().typed});
   if (GetParam().ends) {
-    EXPECT_EQ(status, testing::status::confirmedExit);
+    EXPECT_EQ(reason, EndReason::exitConfirmed);
   } else {
-    EXPECT_EQ(status, testing::MemoryTerminal::noMoreKeys);
+    EXPECT_EQ(reason, testing::MemoryTerminal::noMoreKeys);
     EXPECT_EQ(screenDifference(atAnswer(2), atAnswer(0)), "");
   }
 }
@@ -99,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::e
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
   // The display refuses the first screen the menu shows, its clearing of the screen.
   terminal.refuseWhen = [](const Screen&) { return true; };
-  EXPECT_EQ(run({}), testing::status::errorReport);
+  EXPECT_EQ(run({}), EndReason::errorReport);
   EXPECT_EQ(rowText(finalScreen(), finalScreen().cursor.row - 1, 1, 7), "Error 5");
 }
 

@@ -156,13 +156,13 @@ TEST(PrinterPortBreak, TheBreakKeyEndsTheProgramBeforeAnyByte) {
   PrinterPort port(printer, breakKey);
   port.printLine("ab");
   breakKey.down = true;
-  std::optional<int> status;
+  std::optional<EndReason> reason;
   try {
     port.printLine("cd");
   } catch (const ProgramEnd& end) {
-    status = end.status;
+    reason = end.reason;
   }
-  EXPECT_EQ(status, 130);
+  EXPECT_EQ(reason, EndReason::breakKey);
   EXPECT_EQ(printer.received, "ab\r\n");
 }
 

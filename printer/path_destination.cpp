@@ -1,4 +1,4 @@
-#include "printer/printer_destination.h"
+#include "printer/path_destination.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -42,15 +42,15 @@ bool isPrintable(const struct stat& status) {
 
 }  // namespace
 
-PrinterDestination::PrinterDestination(std::string path, std::chrono::milliseconds timeout,
-                                       Waiter& waiter, FaultCauses& causes)
+PathDestination::PathDestination(std::string path, std::chrono::milliseconds timeout,
+                                 Waiter& waiter, FaultCauses& causes)
     : path_(std::move(path)), timeout_(timeout), waiter_(waiter), causes_(causes) {}
 
-PrinterDestination::~PrinterDestination() {
+PathDestination::~PathDestination() {
   close();
 }
 
-PrinterReply PrinterDestination::send(std::string_view bytes) {
+PrinterReply PathDestination::send(std::string_view bytes) {
   if (bytes.empty()) return {};
   if (fd_ < 0) {
     if (const auto refused = open()) return fault(0, *refused);
@@ -83,7 +83,7 @@ PrinterReply PrinterDestination::send(std::string_view bytes) {
   return {accepted, 0};
 }
 
-std::optional<std::uint8_t> PrinterDestination::open() {
+std::optional<std::uint8_t> PathDestination::open() {
   const int flags = isUnderDev(path_) ? openFlags : openFlags | O_CREAT;
   int fd = -1;
   do {
@@ -102,7 +102,7 @@ std::optional<std::uint8_t> PrinterDestination::open() {
   return std::nullopt;
 }
 
-void PrinterDestination::close() {
+void PathDestination::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   linePrinter_ = false;
@@ -110,7 +110,7 @@ void PrinterDestination::close() {
 
 // Waits for the destination to take bytes again. Ready means that the next wait, if the
 // destination still takes nothing, must be a pause: it was reported ready and may not be waited on.
-WaitResult PrinterDestination::waitWritable(Clock::duration left, bool pause) {
+WaitResult PathDestination::waitWritable(Clock::duration left, bool pause) {
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
   if (!pause) return waiter_.waitReady(fd_, POLLOUT, wait);
   // Asks for no event, so only an error or a hang-up ends the pause early.
@@ -118,12 +118,12 @@ WaitResult PrinterDestination::waitWritable(Clock::duration left, bool pause) {
   return paused == WaitResult::resumed ? paused : WaitResult::ready;
 }
 
-PrinterReply PrinterDestination::fault(std::size_t accepted, std::uint8_t status) {
+PrinterReply PathDestination::fault(std::size_t accepted, std::uint8_t status) {
   close();
   return {accepted, status};
 }
 
-std::uint8_t PrinterDestination::faultOfError(int error) {
+std::uint8_t PathDestination::faultOfError(int error) {
   if (error == ENOSPC) return failure(printer_status::outOfPaper, std::strerror(error));
   if (linePrinter_ && line_printer::saysOutOfPaper(fd_))
     return failure(printer_status::outOfPaper, "out of paper");
@@ -131,7 +131,7 @@ std::uint8_t PrinterDestination::faultOfError(int error) {
 }
 
 // Keeps why the destination failed, after its path.
-std::uint8_t PrinterDestination::failure(std::uint8_t status, const std::string& why) {
+std::uint8_t PathDestination::failure(std::uint8_t status, const std::string& why) {
   causes_.add(path_ + ": " + why);
   return status;
 }

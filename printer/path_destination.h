@@ -18,13 +18,13 @@ namespace parchmentwardenry {
 // and created if missing. The destination is opened at the first bytes of a job and closed at
 // the end of the job or at a fault, so each job sees the printer afresh. The cause of each fault
 // is kept in `causes`.
-class PrinterDestination : public PrinterDevice {
+class PathDestination : public PrinterDevice {
  public:
-  PrinterDestination(std::string path, std::chrono::milliseconds timeout, Waiter& waiter,
-                     FaultCauses& causes);
-  ~PrinterDestination() override;
-  PrinterDestination(const PrinterDestination&) = delete;
-  PrinterDestination& operator=(const PrinterDestination&) = delete;
+  PathDestination(std::string path, std::chrono::milliseconds timeout, Waiter& waiter,
+                  FaultCauses& causes);
+  ~PathDestination() override;
+  PathDestination(const PathDestination&) = delete;
+  PathDestination& operator=(const PathDestination&) = delete;
 
   // Hands the bytes to the OS, a single write where it takes them all; returns once all are
   // taken, at the first error, or when nothing was taken for the time-out.

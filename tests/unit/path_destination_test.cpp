@@ -1,4 +1,4 @@
-#include "printer/printer_destination.h"
+#include "printer/path_destination.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ class FileSizeLimit {
 // As long as a stop of the program in the middle of a wait.
 constexpr std::chrono::milliseconds stoppedFor = 2 * shortTimeout;
 
-class PrinterDestinationTest : public ::testing::Test {
+class PathDestinationTest : public ::testing::Test {
  protected:
   // The program ignores both; without that a reader leaving or a full file would kill it.
   static void SetUpTestSuite() {
@@ -88,7 +88,7 @@ class PrinterDestinationTest : public ::testing::Test {
     std::signal(SIGXFSZ, savedFileSize_);
   }
 
-  ~PrinterDestinationTest() override {
+  ~PathDestinationTest() override {
     for (int fd : readers_) ::close(fd);
   }
 
@@ -115,20 +115,20 @@ class PrinterDestinationTest : public ::testing::Test {
   static inline void (*savedFileSize_)(int) = SIG_DFL;
 };
 
-TEST_F(PrinterDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
+TEST_F(PathDestinationTest, AppendsToAnExistingFileAndKeepsItsContent) {
   const fs::path path = dir_ / "printout.txt";
   writeFile(path, "earlier job\r\n");
-  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
+  PathDestination destination(path, shortTimeout, waiter_, causes_);
   const PrinterReply reply = destination.send("new line\r\n");
   EXPECT_EQ(reply.accepted, 10u);
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(readFile(path), "earlier job\r\nnew line\r\n");
 }
 
-TEST_F(PrinterDestinationTest, CreatesAMissingFileWithMode0644) {
+TEST_F(PathDestinationTest, CreatesAMissingFileWithMode0644) {
   const fs::path path = dir_ / "printout.txt";
   const mode_t savedMask = ::umask(022);
-  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
+  PathDestination destination(path, shortTimeout, waiter_, causes_);
   const PrinterReply reply = destination.send("x\r\n");
   ::umask(savedMask);
   EXPECT_EQ(reply.accepted, 3u);
@@ -139,7 +139,7 @@ TEST_F(PrinterDestinationTest, CreatesAMissingFileWithMode0644) {
 }
 
 // Destinations that take the bytes at once or refuse the first one; none of them is created.
-TEST_F(PrinterDestinationTest, AnswersEachKindOfDestination) {
+TEST_F(PathDestinationTest, AnswersEachKindOfDestination) {
   struct Case {
     const char* what;
     fs::path path;
@@ -157,7 +157,7 @@ TEST_F(PrinterDestinationTest, AnswersEachKindOfDestination) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool existed = fs::exists(c.path);
-    PrinterDestination destination(c.path, shortTimeout, waiter_, causes_);
+    PathDestination destination(c.path, shortTimeout, waiter_, causes_);
     const PrinterReply reply = destination.send(line);
     EXPECT_EQ(reply.status, c.status);
     EXPECT_EQ(reply.accepted, c.status ? 0u : line.size());
@@ -166,11 +166,11 @@ TEST_F(PrinterDestinationTest, AnswersEachKindOfDestination) {
   }
 }
 
-TEST_F(PrinterDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAcceptedPrefix) {
+TEST_F(PathDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAcceptedPrefix) {
   const fs::path path = fifo();
   const int reader = openReader(path);
   RecordingWaiter waiter;
-  PrinterDestination destination(path, shortTimeout, waiter, causes_);
+  PathDestination destination(path, shortTimeout, waiter, causes_);
   const std::string bytes = pattern(1 << 20);
 
   const auto start = std::chrono::steady_clock::now();
@@ -191,7 +191,7 @@ TEST_F(PrinterDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAccep
 }
 
 // The time-out counts time without progress, not the length of the whole send.
-TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
+TEST_F(PathDestinationTest, ASlowReaderNeverTimesOut) {
   const fs::path path = fifo();
   const int reader = openReader(path);
   ::fcntl(reader, F_SETFL, 0);
@@ -205,7 +205,7 @@ TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
       if (got > 0) received.append(buffer, got);
     } while (got > 0);
   });
-  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
+  PathDestination destination(path, shortTimeout, waiter_, causes_);
   const std::string bytes = pattern(160 * 1024);
   const PrinterReply reply = destination.send(bytes);
   destination.endJob();
@@ -215,12 +215,12 @@ TEST_F(PrinterDestinationTest, ASlowReaderNeverTimesOut) {
   EXPECT_EQ(received, bytes);
 }
 
-TEST_F(PrinterDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
+TEST_F(PathDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   const fs::path path = fifo();
   openReader(path);
   constexpr int stops = 2;
   ResumingWaiter waiter(stops, stoppedFor);
-  PrinterDestination destination(path, shortTimeout, waiter, causes_);
+  PathDestination destination(path, shortTimeout, waiter, causes_);
 
   const auto start = std::chrono::steady_clock::now();
   const PrinterReply reply = destination.send(pattern(1 << 20));
@@ -231,18 +231,18 @@ TEST_F(PrinterDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   EXPECT_GE(took, stops * stoppedFor + shortTimeout);
 }
 
-TEST_F(PrinterDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
+TEST_F(PathDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
   const fs::path path = fifo();
   openReader(path);
   InterruptedWaiter waiter;
-  PrinterDestination destination(path, shortTimeout, waiter, causes_);
+  PathDestination destination(path, shortTimeout, waiter, causes_);
   EXPECT_THROW(destination.send(pattern(1 << 20)), ProgramEnd);
 }
 
-TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
+TEST_F(PathDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
+  PathDestination destination(path, shortTimeout, waiter_, causes_);
   ASSERT_EQ(destination.send("first\r\n").accepted, 7u);
   ::close(reader);
   readers_.clear();
@@ -251,10 +251,10 @@ TEST_F(PrinterDestinationTest, AReaderThatLeavesIsAnInputOutputError) {
   EXPECT_EQ(reply.status, printer_status::ioError);
 }
 
-TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
+TEST_F(PathDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
+  PathDestination destination(path, shortTimeout, waiter_, causes_);
   char byte = 0;
   for (const std::string job : {"one\r\n", "two\r\n"}) {
     EXPECT_EQ(destination.send(job).accepted, job.size());
@@ -266,9 +266,9 @@ TEST_F(PrinterDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
 
 // A file that may not grow takes the bytes that fit; once it is dealt with (here: moved away),
 // the next job opens the path afresh.
-TEST_F(PrinterDestinationTest, AFileThatCannotGrowTakesAPrefixAndTheNextJobReopens) {
+TEST_F(PathDestinationTest, AFileThatCannotGrowTakesAPrefixAndTheNextJobReopens) {
   const fs::path path = dir_ / "printout.txt";
-  PrinterDestination destination(path, shortTimeout, waiter_, causes_);
+  PathDestination destination(path, shortTimeout, waiter_, causes_);
   {
     const FileSizeLimit limit(10);
     const PrinterReply reply = destination.send("0123456789ABCDEF");
@@ -281,7 +281,7 @@ TEST_F(PrinterDestinationTest, AFileThatCannotGrowTakesAPrefixAndTheNextJobReope
   EXPECT_EQ(readFile(path), "next job\r\n");
 }
 
-TEST_F(PrinterDestinationTest, APortFaultMidLineKeepsTheColumnOfTheAcceptedBytes) {
+TEST_F(PathDestinationTest, APortFaultMidLineKeepsTheColumnOfTheAcceptedBytes) {
   struct Case {
     const char* what;
     fs::path path;
@@ -297,7 +297,7 @@ TEST_F(PrinterDestinationTest, APortFaultMidLineKeepsTheColumnOfTheAcceptedBytes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::ScriptedBreakKey breakKey;
-    PrinterDestination destination(c.path, shortTimeout, waiter_, causes_);
+    PathDestination destination(c.path, shortTimeout, waiter_, causes_);
     PrinterPort port(destination, breakKey);
     const FileSizeLimit limit(c.fileSize);
     try {
