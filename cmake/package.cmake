@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The spooler destination hands each sheet to the lp command.
-if(PARCHMENTWARDENRY_PRINTER MATCHES "^spooler(:|$)")
+if(PRINTER_SPOOLER)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS cups-client)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

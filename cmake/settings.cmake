@@ -15,16 +15,8 @@ if(NOT PARCHMENTWARDENRY_PRINTER_TIMEOUT MATCHES "^[1-9][0-9]*$")
   message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER_TIMEOUT must be a whole number of seconds, at least 1 "
                       "(it is \"${PARCHMENTWARDENRY_PRINTER_TIMEOUT}\")")
 endif()
-if(PARCHMENTWARDENRY_PRINTER STREQUAL "" OR PARCHMENTWARDENRY_PRINTER MATCHES "[^ -~]|\\)setting\"")
-  message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER must be a non-empty path of printable ASCII characters")
-endif()
-# A queue is named as the spooler names it: printable characters, none of them a blank, / or #.
-if(PARCHMENTWARDENRY_PRINTER MATCHES "^spooler:(.*)$")
-  if(CMAKE_MATCH_1 STREQUAL "" OR CMAKE_MATCH_1 MATCHES "[^!-~]|[/#]")
-    message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER names the spooler queue \"${CMAKE_MATCH_1}\", which is no "
-                        "queue name: one or more printable characters, none of them a blank, / or #")
-  endif()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/printer_setting.cmake)
+parse_printer_setting("${PARCHMENTWARDENRY_PRINTER}")
 include(${CMAKE_CURRENT_LIST_DIR}/spooler_options.cmake)
 check_spooler_options("${PARCHMENTWARDENRY_SPOOLER_OPTIONS}")
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "program/destination_choice.h"
 #include "shell/contact_details.h"
 
 // Values fixed when the program is built (see cmake/settings.cmake).
 namespace parchmentwardenry::build_settings {
 
 extern const char* const programVersion;
-extern const char* const printerPath;
+// Where sheets go, as the build read PARCHMENTWARDENRY_PRINTER.
+extern const PrinterSetting printer;
 // The text options lp is handed, separated by blanks.
 extern const char* const spoolerOptions;
 extern const int printerTimeoutSeconds;

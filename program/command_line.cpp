@@ -80,16 +80,16 @@ std::string spoolerOptionsText() {
 }
 
 std::string destinationText() {
-  const std::string_view setting = build_settings::printerPath;
-  if (const auto queue = spoolerQueueOf(setting)) {
+  const PrinterSetting& printer = build_settings::printer;
+  if (printer.spooler) {
     std::string text = "Sheets go to: the print spooler's ";
-    text += queue->empty() ? "default queue" : "queue " + *queue;
+    text += printer.queue.empty() ? "default queue" : "queue " + std::string(printer.queue);
     text += "\n  Each sheet becomes one spooler job, handed whole to lp.\n";
     return text + spoolerOptionsText() + '\n';
   }
   std::string text = "Sheets go to: ";
-  text += setting;
-  if (!setting.starts_with('/')) text += " (in the directory the program runs in)";
+  text += printer.path;
+  if (!printer.path.starts_with('/')) text += " (in the directory the program runs in)";
   text +=
       "\n  A regular file is appended to; a character device or a FIFO is written as a\n"
       "  printer, whose faults show the recovery screen.\n\n";

@@ -7,18 +7,6 @@
 
 namespace parchmentwardenry {
 
-namespace {
-constexpr std::string_view spoolerSetting = "spooler";
-}  // namespace
-
-std::optional<std::string> spoolerQueueOf(std::string_view setting) {
-  if (!setting.starts_with(spoolerSetting)) return std::nullopt;
-  setting.remove_prefix(spoolerSetting.size());
-  if (setting.empty()) return std::string();
-  if (!setting.starts_with(':')) return std::nullopt;
-  return std::string(setting.substr(1));
-}
-
 std::vector<std::string> spoolerOptionsOf(std::string_view setting) {
   std::vector<std::string> options;
   while (!setting.empty()) {
@@ -29,15 +17,15 @@ std::vector<std::string> spoolerOptionsOf(std::string_view setting) {
   return options;
 }
 
-std::unique_ptr<PrinterDevice> chooseDestination(std::string_view setting,
+std::unique_ptr<PrinterDevice> chooseDestination(const PrinterSetting& setting,
                                                  std::string_view spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
                                                  FaultCauses& causes) {
-  if (auto queue = spoolerQueueOf(setting)) {
-    return std::make_unique<SpoolerDestination>(std::move(*queue), timeout, waiter, causes,
+  if (setting.spooler) {
+    return std::make_unique<SpoolerDestination>(std::string(setting.queue), timeout, waiter, causes,
                                                 spoolerOptionsOf(spoolerOptions));
   }
-  return std::make_unique<PathDestination>(std::string(setting), timeout, waiter, causes);
+  return std::make_unique<PathDestination>(std::string(setting.path), timeout, waiter, causes);
 }
 
 }  // namespace parchmentwardenry

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +12,21 @@
 
 namespace parchmentwardenry {
 
-// The queue that a printer setting of the system's print spooler names: "spooler" is the
-// spooler's default queue (""), "spooler:QUEUE" the queue named. Any other setting is a path,
-// and gives nothing: a file called spooler is "./spooler".
-std::optional<std::string> spoolerQueueOf(std::string_view setting);
+// Where sheets go, as the build reads its printer setting (cmake/printer_setting.cmake): "spooler"
+// is the system's print spooler's default queue, "spooler:QUEUE" the queue named, and any other
+// setting a path (a file called spooler is "./spooler").
+struct PrinterSetting {
+  bool spooler;
+  std::string_view queue;  // the spooler's queue, "" for its default queue
+  std::string_view path;   // the path, when not the spooler
+};
 
 // The spooler options of a setting that separates them by blanks: "cpi=12 lpi=7".
 std::vector<std::string> spoolerOptionsOf(std::string_view setting);
 
 // The printer the setting names: the spooler, handed `spoolerOptions`, or a device, FIFO or
 // file at the path.
-std::unique_ptr<PrinterDevice> chooseDestination(std::string_view setting,
+std::unique_ptr<PrinterDevice> chooseDestination(const PrinterSetting& setting,
                                                  std::string_view spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
                                                  FaultCauses& causes);

@@ -42,7 +42,7 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
   Console console(terminal);
   try {
     const auto destination = chooseDestination(
-        build_settings::printerPath, build_settings::spoolerOptions,
+        build_settings::printer, build_settings::spoolerOptions,
         std::chrono::seconds(build_settings::printerTimeoutSeconds), terminal, causes);
     PrinterPort printer(*destination, terminal);
     MainMenu menu(console, printer, build_settings::contactDetails);

@@ -346,23 +346,6 @@ TEST_F(SpoolerDestinationTest, ARefusedHandOverIsAnInputOutputFaultOfThePort) {
   EXPECT_EQ(port.column(), 0);
 }
 
-TEST(DestinationChoiceTest, SpoolerSettingsNameAQueueAndEverythingElseIsAPath) {
-  struct Case {
-    const char* setting;
-    std::optional<std::string> queue;
-  };
-  const Case cases[] = {
-      {"spooler", ""},
-      {"spooler:office", "office"},
-      {"spooler:a:b", "a:b"},
-      {"./spooler", std::nullopt},
-      {"spoolers", std::nullopt},
-      {"printout.txt", std::nullopt},
-      {"/dev/usb/lp0", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(spoolerQueueOf(c.setting), c.queue) << c.setting;
-}
-
 TEST(DestinationChoiceTest, SpoolerOptionsAreSeparatedByBlanks) {
   using Options = std::vector<std::string>;
   EXPECT_EQ(spoolerOptionsOf(""), Options{});
