@@ -52,7 +52,7 @@ class MemoryTerminal : public Terminal {
   bool hasGraphicsMode() const override { return graphicsMode; }
   bool actOnSignals() override { return std::exchange(breakDown, false); }
 
-  // The status the program ends with when the script runs out of keys.
+  // Why the program ends when the script runs out of keys: the terminal's input ended.
   static constexpr EndReason noMoreKeys = EndReason::hangUp;
 
   std::deque<Key> keys;
