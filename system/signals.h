@@ -73,9 +73,16 @@ inline constexpr Disposition dispositions[] = {
     {SIGALRM, ByDefault::ends, Taken::crashGuarded},
     {SIGVTALRM, ByDefault::ends, Taken::crashGuarded},
     {SIGPROF, ByDefault::ends, Taken::crashGuarded},
+// Not every system has these, nor ends the program by them.
+#ifdef SIGPOLL
     {SIGPOLL, ByDefault::ends, Taken::crashGuarded},
+#endif
+#ifdef SIGSTKFLT
     {SIGSTKFLT, ByDefault::ends, Taken::crashGuarded},
+#endif
+#ifdef SIGPWR
     {SIGPWR, ByDefault::ends, Taken::crashGuarded},
+#endif
 };
 
 // The one rule for the action a signal is found with at start: a signal that ends or stops the
@@ -90,8 +97,10 @@ constexpr bool staysIgnored(const Disposition& signal, bool foundIgnored) {
 template <class Action>
 void forEachDisposition(Action action) {
   for (const Disposition& signal : dispositions) action(signal);
+#ifdef SIGRTMIN
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
     action(Disposition{number, ByDefault::ends, Taken::crashGuarded});
+#endif
 }
 
 // Opens the pipes the handlers write to, once. False, with errno set, when they cannot be opened.
