@@ -99,7 +99,7 @@ void printThroughPort(const fs::path& path, const Job& job) {
   PathDestination destination(path, timeout, waiter, causes);
   PrinterPort port(destination, breakKey);
   job.print(port);
-  port.endJob();
+  port.closeJob();
 }
 
 void writeEach(const fs::path& path, const std::vector<std::string>& pieces) {

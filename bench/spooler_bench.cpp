@@ -45,8 +45,8 @@ void printThroughSpooler() {
                                  spoolerOptionsOf(SPOOLER_OPTIONS));
   PrinterPort port(destination, breakKey);
   printMonsterSheet(port);
-  port.finishJob("monster sheet");
-  port.endJob();
+  port.handOverJob("monster sheet");
+  port.closeJob();
 }
 
 // Runs a command with its standard input from `input`, and waits for it.

@@ -9,7 +9,7 @@ class BreakKey {
   // Acts on the signals that arrived since the last call, where the program can stop: it may be
   // suspended here, and an ending signal ends it (ProgramEnd). True once for each press of the
   // break key meanwhile, which the caller ends the program for.
-  virtual bool actOnSignals() = 0;
+  virtual bool actOnSignalsAndTellBreak() = 0;
 };
 
 }  // namespace parchmentwardenry

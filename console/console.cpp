@@ -145,7 +145,7 @@ void Console::reportError(const ConsoleFault& fault) {
 }
 
 void Console::checkBreak() {
-  if (terminal_.actOnSignals()) throw ProgramEnd{EndReason::breakKey};
+  if (terminal_.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::breakKey};
 }
 
 Cell Console::cellOf(std::uint8_t character) const {

@@ -30,9 +30,9 @@ class PrinterDevice {
   // The current print job's last line has gone. A printer that takes each job whole, named
   // `jobName` ("spell book"), is handed it now; the status says how that went (no fault bit: it
   // was taken). One that takes bytes as they come has nothing more to do.
-  virtual std::uint8_t finishJob(std::string_view /*jobName*/) { return 0; }
-  // The current print job has ended, whole or cut short by a fault.
-  virtual void endJob() = 0;
+  virtual std::uint8_t handOverJob(std::string_view /*jobName*/) { return 0; }
+  // The current print job has ended, whole or cut short by a fault: what it held is let go.
+  virtual void closeJob() = 0;
 };
 
 }  // namespace parchmentwardenry

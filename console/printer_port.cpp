@@ -71,15 +71,15 @@ void PrinterPort::printLine(std::string_view text) {
   if (reply.accepted < line.bytes().size()) throw PrinterFault(faultOf(reply.status));
 }
 
-void PrinterPort::finishJob(std::string_view jobName) {
+void PrinterPort::handOverJob(std::string_view jobName) {
   endOnBreak();
-  const std::uint8_t status = device_.finishJob(jobName);
+  const std::uint8_t status = device_.handOverJob(jobName);
   if (status & printer_status::faultBits) throw PrinterFault(faultOf(status));
 }
 
 // The break key ends the program before anything more reaches the printer.
 void PrinterPort::endOnBreak() {
-  if (breakKey_.actOnSignals()) throw ProgramEnd{EndReason::breakKey};
+  if (breakKey_.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::breakKey};
 }
 
 }  // namespace parchmentwardenry

@@ -22,9 +22,9 @@ class PrinterPort {
   void printLine(std::string_view text);
   // The sheet's last line has gone: the printer may take the job, named `jobName`, as a whole.
   // Throws PrinterFault when it refuses it; the break key ends the program first.
-  void finishJob(std::string_view jobName);
+  void handOverJob(std::string_view jobName);
   // The job in progress has ended, whole or abandoned.
-  void endJob() { device_.endJob(); }
+  void closeJob() { device_.closeJob(); }
   // Text bytes the printer accepted since the last line end.
   int column() const { return column_; }
 

@@ -62,8 +62,8 @@ PrinterReply JobPrinter::send(std::string_view bytes) {
   return reply;
 }
 
-void JobPrinter::endJob() {
-  ScriptedPrinter::endJob();
+void JobPrinter::closeJob() {
+  ScriptedPrinter::closeJob();
   if (!inJob_) fail("a job ended that sent nothing");
   check(!faulted_);
   inJob_ = false;

@@ -18,7 +18,7 @@ class JobPrinter : public testing::ScriptedPrinter {
   explicit JobPrinter(const Console& console) : console_(console) {}
 
   PrinterReply send(std::string_view bytes) override;
-  void endJob() override;
+  void closeJob() override;
   // Checks the job the end of the program left open, if any.
   void finish() const;
 

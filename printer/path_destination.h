@@ -29,7 +29,7 @@ class PathDestination : public PrinterDevice {
   // Hands the bytes to the OS, a single write where it takes them all; returns once all are
   // taken, at the first error, or when nothing was taken for the time-out.
   PrinterReply send(std::string_view bytes) override;
-  void endJob() override { close(); }
+  void closeJob() override { close(); }
 
  private:
   // The fault status when the destination cannot be opened.

@@ -330,7 +330,7 @@ PrinterReply SpoolerDestination::send(std::string_view bytes) {
   return {room, printer_status::ioError};
 }
 
-std::uint8_t SpoolerDestination::finishJob(std::string_view jobName) {
+std::uint8_t SpoolerDestination::handOverJob(std::string_view jobName) {
   if (job_.empty()) return 0;
   const Outcome outcome = handOver(jobName);
   job_.clear();

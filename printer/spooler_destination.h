@@ -29,8 +29,8 @@ class SpoolerDestination : public PrinterDevice {
                      FaultCauses& causes, std::vector<std::string> options = {});
 
   PrinterReply send(std::string_view bytes) override;
-  std::uint8_t finishJob(std::string_view jobName) override;
-  void endJob() override { job_.clear(); }
+  std::uint8_t handOverJob(std::string_view jobName) override;
+  void closeJob() override { job_.clear(); }
 
  private:
   struct Outcome {

@@ -79,14 +79,14 @@ void PrintJob::run(SheetKind kind) {
     } else {
       row->printSheet(printer_);
     }
-    printer_.finishJob(row->jobName);
+    printer_.handOverJob(row->jobName);
   } catch (const PrinterFault&) {
     // The rest of the sheet is abandoned; what was printed stays printed.
-    printer_.endJob();
+    printer_.closeJob();
     recovery_.show();
     return;
   }
-  printer_.endJob();
+  printer_.closeJob();
   console_.clearScreen();
 }
 

@@ -124,7 +124,7 @@ void takeOver(const Disposition& signal, const struct sigaction& found) {
     case Taken::childEnds:
       handleChildEnds();
       break;
-    case Taken::byDefault:
+    case Taken::leftAtDefault:
     case Taken::crashGuarded:
       setAction(signal.number, SIG_DFL);
       break;

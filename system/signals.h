@@ -23,20 +23,20 @@ enum Arrived : unsigned {
 inline constexpr unsigned ending = terminate | hangup | quit;
 
 // What a signal does to a program that leaves it at its default action.
-enum class ByDefault { ends, stops, nothing };
+enum class DefaultAction { ends, stops, nothing };
 
 // How the program takes a signal over.
 enum class Taken {
-  noted,         // its handler notes the bit, and the program acts on it where it waits
-  ignored,       // what the signal stood for comes back as an error
-  byDefault,     // left to its default action
-  childEnds,     // its handler wakes the spooler's wait
-  crashGuarded,  // the crash guard gives the terminal back, then the program dies of the signal
+  noted,          // its handler notes the bit, and the program acts on it where it waits
+  ignored,        // what the signal stood for comes back as an error
+  leftAtDefault,  // left to its default action
+  childEnds,      // its handler wakes the spooler's wait
+  crashGuarded,   // the crash guard gives the terminal back, then the program dies of the signal
 };
 
 struct Disposition {
   int number;
-  ByDefault byDefault;
+  DefaultAction defaultAction;
   Taken taken;
   unsigned bit = 0;  // noted: its bit among what arrived
 };
@@ -44,44 +44,44 @@ struct Disposition {
 // Every signal the program takes over; the real-time signals besides, which the crash guard takes
 // and whose range is known only at run time.
 inline constexpr Disposition dispositions[] = {
-    {SIGINT, ByDefault::ends, Taken::noted, interrupt},
-    {SIGTERM, ByDefault::ends, Taken::noted, terminate},
-    {SIGHUP, ByDefault::ends, Taken::noted, hangup},
-    {SIGQUIT, ByDefault::ends, Taken::noted, quit},
-    {SIGTSTP, ByDefault::stops, Taken::noted, stop},
-    {SIGCONT, ByDefault::nothing, Taken::noted, resume},
-    {SIGWINCH, ByDefault::nothing, Taken::noted, resize},
+    {SIGINT, DefaultAction::ends, Taken::noted, interrupt},
+    {SIGTERM, DefaultAction::ends, Taken::noted, terminate},
+    {SIGHUP, DefaultAction::ends, Taken::noted, hangup},
+    {SIGQUIT, DefaultAction::ends, Taken::noted, quit},
+    {SIGTSTP, DefaultAction::stops, Taken::noted, stop},
+    {SIGCONT, DefaultAction::nothing, Taken::noted, resume},
+    {SIGWINCH, DefaultAction::nothing, Taken::noted, resize},
     // In the background, the program stops as it reads the terminal or first sets it up.
-    {SIGTTIN, ByDefault::stops, Taken::byDefault},
-    {SIGTTOU, ByDefault::stops, Taken::byDefault},
+    {SIGTTIN, DefaultAction::stops, Taken::leftAtDefault},
+    {SIGTTOU, DefaultAction::stops, Taken::leftAtDefault},
     // A printer that goes away, a file that cannot grow.
-    {SIGPIPE, ByDefault::ends, Taken::ignored},
-    {SIGXFSZ, ByDefault::ends, Taken::ignored},
+    {SIGPIPE, DefaultAction::ends, Taken::ignored},
+    {SIGXFSZ, DefaultAction::ends, Taken::ignored},
     // Ignored, it would let the system reap lp before its status is read.
-    {SIGCHLD, ByDefault::nothing, Taken::childEnds},
+    {SIGCHLD, DefaultAction::nothing, Taken::childEnds},
     // The faults, and every other signal that ends the program by default.
-    {SIGSEGV, ByDefault::ends, Taken::crashGuarded},
-    {SIGBUS, ByDefault::ends, Taken::crashGuarded},
-    {SIGFPE, ByDefault::ends, Taken::crashGuarded},
-    {SIGILL, ByDefault::ends, Taken::crashGuarded},
-    {SIGABRT, ByDefault::ends, Taken::crashGuarded},
-    {SIGTRAP, ByDefault::ends, Taken::crashGuarded},
-    {SIGSYS, ByDefault::ends, Taken::crashGuarded},
-    {SIGXCPU, ByDefault::ends, Taken::crashGuarded},
-    {SIGUSR1, ByDefault::ends, Taken::crashGuarded},
-    {SIGUSR2, ByDefault::ends, Taken::crashGuarded},
-    {SIGALRM, ByDefault::ends, Taken::crashGuarded},
-    {SIGVTALRM, ByDefault::ends, Taken::crashGuarded},
-    {SIGPROF, ByDefault::ends, Taken::crashGuarded},
+    {SIGSEGV, DefaultAction::ends, Taken::crashGuarded},
+    {SIGBUS, DefaultAction::ends, Taken::crashGuarded},
+    {SIGFPE, DefaultAction::ends, Taken::crashGuarded},
+    {SIGILL, DefaultAction::ends, Taken::crashGuarded},
+    {SIGABRT, DefaultAction::ends, Taken::crashGuarded},
+    {SIGTRAP, DefaultAction::ends, Taken::crashGuarded},
+    {SIGSYS, DefaultAction::ends, Taken::crashGuarded},
+    {SIGXCPU, DefaultAction::ends, Taken::crashGuarded},
+    {SIGUSR1, DefaultAction::ends, Taken::crashGuarded},
+    {SIGUSR2, DefaultAction::ends, Taken::crashGuarded},
+    {SIGALRM, DefaultAction::ends, Taken::crashGuarded},
+    {SIGVTALRM, DefaultAction::ends, Taken::crashGuarded},
+    {SIGPROF, DefaultAction::ends, Taken::crashGuarded},
 // Not every system has these, nor ends the program by them.
 #ifdef SIGPOLL
-    {SIGPOLL, ByDefault::ends, Taken::crashGuarded},
+    {SIGPOLL, DefaultAction::ends, Taken::crashGuarded},
 #endif
 #ifdef SIGSTKFLT
-    {SIGSTKFLT, ByDefault::ends, Taken::crashGuarded},
+    {SIGSTKFLT, DefaultAction::ends, Taken::crashGuarded},
 #endif
 #ifdef SIGPWR
-    {SIGPWR, ByDefault::ends, Taken::crashGuarded},
+    {SIGPWR, DefaultAction::ends, Taken::crashGuarded},
 #endif
 };
 
@@ -90,7 +90,7 @@ inline constexpr Disposition dispositions[] = {
 // wrapper without job control) meant it not to end or stop by that signal. SIGCONT, SIGWINCH and
 // SIGCHLD are taken over all the same: ignoring them spares the program nothing.
 constexpr bool staysIgnored(const Disposition& signal, bool foundIgnored) {
-  return foundIgnored && signal.byDefault != ByDefault::nothing;
+  return foundIgnored && signal.defaultAction != DefaultAction::nothing;
 }
 
 // Calls `action` with each disposition of the table, then with those of the real-time signals.
@@ -99,7 +99,7 @@ void forEachDisposition(Action action) {
   for (const Disposition& signal : dispositions) action(signal);
 #ifdef SIGRTMIN
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
-    action(Disposition{number, ByDefault::ends, Taken::crashGuarded});
+    action(Disposition{number, DefaultAction::ends, Taken::crashGuarded});
 #endif
 }
 

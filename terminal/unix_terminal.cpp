@@ -186,7 +186,7 @@ void UnixTerminal::soundTone() {
   tones_.add(Clock::now());
 }
 
-bool UnixTerminal::actOnSignals() {
+bool UnixTerminal::actOnSignalsAndTellBreak() {
   serviceSignals(BreakKeyEnds::atAnswerEnd);
   return signals::take(signals::interrupt) != 0;
 }

@@ -51,7 +51,7 @@ class UnixTerminal : public Terminal, public Waiter {
   void discardTypeAhead() override;
   void soundTone() override;
   bool hasGraphicsMode() const override { return true; }
-  bool actOnSignals() override;
+  bool actOnSignalsAndTellBreak() override;
   using Waiter::waitReady;
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override;
 

@@ -50,7 +50,7 @@ class MemoryTerminal : public Terminal {
   }
   void soundTone() override { ++tones; }
   bool hasGraphicsMode() const override { return graphicsMode; }
-  bool actOnSignals() override { return std::exchange(breakDown, false); }
+  bool actOnSignalsAndTellBreak() override { return std::exchange(breakDown, false); }
 
   // Why the program ends when the script runs out of keys: the terminal's input ended.
   static constexpr EndReason noMoreKeys = EndReason::hangUp;

@@ -89,7 +89,7 @@ class OneFaultPrinter : public PrinterDevice {
     refusal_.reset();
     return {taken, status};
   }
-  void endJob() override { ++jobsEnded; }
+  void closeJob() override { ++jobsEnded; }
 
   std::string received;
   int jobsEnded = 0;

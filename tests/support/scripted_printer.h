@@ -30,7 +30,7 @@ class ScriptedPrinter : public PrinterDevice {
     }
     return {bytes.size(), 0};
   }
-  void endJob() override { ++jobsEnded; }
+  void closeJob() override { ++jobsEnded; }
 
   std::string received;
   int jobsEnded = 0;
@@ -48,7 +48,7 @@ class ScriptedPrinter : public PrinterDevice {
 // A break key that is pressed when the test says so.
 class ScriptedBreakKey : public BreakKey {
  public:
-  bool actOnSignals() override { return std::exchange(down, false); }
+  bool actOnSignalsAndTellBreak() override { return std::exchange(down, false); }
   bool down = false;
 };
 

@@ -208,7 +208,7 @@ TEST_F(PathDestinationTest, ASlowReaderNeverTimesOut) {
   PathDestination destination(path, shortTimeout, waiter_, causes_);
   const std::string bytes = pattern(160 * 1024);
   const PrinterReply reply = destination.send(bytes);
-  destination.endJob();
+  destination.closeJob();
   slowReader.join();
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(reply.accepted, bytes.size());
@@ -258,7 +258,7 @@ TEST_F(PathDestinationTest, EachJobOpensTheFifoAfreshAndEndsIt) {
   char byte = 0;
   for (const std::string job : {"one\r\n", "two\r\n"}) {
     EXPECT_EQ(destination.send(job).accepted, job.size());
-    destination.endJob();
+    destination.closeJob();
     EXPECT_EQ(drain(reader), job);
     EXPECT_EQ(::read(reader, &byte, 1), 0) << "the job's end reaches the reader";
   }

@@ -93,8 +93,8 @@ class SpoolerDestinationTest : public ::testing::Test {
   std::uint8_t print(SpoolerDestination& destination, const std::string& bytes,
                      std::string_view name = "spell book") {
     EXPECT_EQ(destination.send(bytes).accepted, bytes.size());
-    const std::uint8_t status = destination.finishJob(name);
-    destination.endJob();
+    const std::uint8_t status = destination.handOverJob(name);
+    destination.closeJob();
     return status;
   }
 
@@ -123,7 +123,7 @@ echo 'lp: request id is office-1 (1 file(s))')");
     ASSERT_EQ(destination.send(sheet.substr(at, 72)).status, 0);
   }
   EXPECT_FALSE(fs::exists(dir_ / "job")) << "nothing reaches lp before the job's end";
-  EXPECT_EQ(destination.finishJob("spell book"), 0);
+  EXPECT_EQ(destination.handOverJob("spell book"), 0);
   ::unsetenv("CUPS_SERVER");
 
   EXPECT_EQ(readFile(dir_ / "job"), sheet);
@@ -173,7 +173,7 @@ TEST_F(SpoolerDestinationTest, OneSpoolerJobPerPrintJobAndNoneForAJobCutShort) {
   SpoolerDestination destination("", patient, waiter_, causes_);
   EXPECT_EQ(print(destination, "one\r\n"), 0);
   destination.send("abandoned\r\n");
-  destination.endJob();
+  destination.closeJob();
   EXPECT_EQ(print(destination, "two\r\n"), 0);
   EXPECT_EQ(readFile(dir_ / "jobs"), "one\r\n|\ntwo\r\n|\n");
 }
@@ -273,7 +273,7 @@ TEST_F(SpoolerDestinationTest, TheBreakKeyWhileLpRunsEndsItAndReapsIt) {
   InterruptedWaiter waiter;
   SpoolerDestination destination("", patient, waiter, causes_);
   destination.send("x\r\n");
-  EXPECT_THROW(destination.finishJob("spell book"), ProgramEnd);
+  EXPECT_THROW(destination.handOverJob("spell book"), ProgramEnd);
   EXPECT_FALSE(hasChildren());
 }
 
@@ -338,7 +338,7 @@ TEST_F(SpoolerDestinationTest, ARefusedHandOverIsAnInputOutputFaultOfThePort) {
   PrinterPort port(destination, breakKey);
   port.printLine("Name:");
   try {
-    port.finishJob("spell book");
+    port.handOverJob("spell book");
     ADD_FAILURE() << "no fault";
   } catch (const PrinterFault& fault) {
     EXPECT_EQ(fault.kind(), PrinterFault::Kind::IoError);
