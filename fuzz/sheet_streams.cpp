@@ -4,12 +4,7 @@
 
 #include "console/printer_port.h"
 #include "fuzz/failure.h"
-#include "sheets/assets_sheet.h"
 #include "sheets/character_sheet.h"
-#include "sheets/encounter_table.h"
-#include "sheets/monster_sheet.h"
-#include "sheets/room_sheet.h"
-#include "sheets/spell_book.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/sheet_jobs.h"
@@ -18,8 +13,7 @@ namespace parchmentwardenry::fuzzing {
 
 namespace {
 
-SheetForm cleanPrint(SheetKind kind, const std::function<void(PrinterPort&)>& print) {
-  const std::string stream = testing::cleanPrint(print);
+SheetForm formOf(SheetKind kind, const std::string& stream) {
   if (!stream.empty() && !stream.ends_with("\r\n")) {
     fail("a clean print does not end with a line end");
   }
@@ -40,16 +34,12 @@ void expectLines(const SheetForm& form, std::size_t fewest, std::size_t most) {
 
 std::vector<SheetForm> printAll() {
   std::vector<SheetForm> forms;
-  const auto add = [&](char letter, SheetLayout layout) {
-    const testing::SheetJob& job = testing::sheetJob(letter);
-    forms.push_back(cleanPrint(job.kind, testing::printing(layout)));
+  // The sheets without questions, as the menu prints them; the character sheet in each form below.
+  for (const testing::SheetJob& job : testing::sheetJobs()) {
+    if (!job.answers.empty()) continue;
+    forms.push_back(formOf(job.kind, testing::printedByMenu(job)));
     expectLines(forms.back(), job.lines, job.lines);
-  };
-  add('a', assetsSheet);
-  add('d', roomSheet);
-  add('m', monsterSheet);
-  add('r', encounterTable);
-  add('s', spellBook);
+  }
   const std::size_t fewestCharacterLines = testing::sheetJob('c').lines;
   const std::size_t mostCharacterLines = testing::characterWithAllSections().lines;
   for (unsigned sections = 0; sections < 16; ++sections) {
@@ -59,8 +49,9 @@ std::vector<SheetForm> printAll() {
     // The racial section is for a character who is not human.
     const CharacterTraits traits{chosen(1, "N", "Y"), chosen(2, "Y", "N"), chosen(4, "y", "n"),
                                  chosen(8, "Y", "n")};
-    forms.push_back(cleanPrint(SheetKind::Character,
-                               [&](PrinterPort& port) { printCharacterSheet(port, traits); }));
+    forms.push_back(formOf(SheetKind::Character, testing::cleanPrint([&](PrinterPort& port) {
+                             printCharacterSheet(port, traits);
+                           })));
     expectLines(forms.back(), sections == 0 ? fewestCharacterLines : fewestCharacterLines + 1,
                 sections == 15 ? mostCharacterLines : mostCharacterLines - 1);
   }

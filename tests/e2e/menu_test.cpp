@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -15,18 +16,15 @@ TEST_F(MenuTest, DrawsEveryRowInItsColoursOnBlack) {
   EXPECT_TRUE(s.cursorVisible());
 }
 
-std::string numberedCase(const ::testing::TestParamInfo<std::string>& param) {
-  return "Case" + std::to_string(param.index);
-}
-
 // What the terminal shows after the answer is probed by typing one more key: its echo lands at
 // the start of the answer only once the menu has been drawn again.
-class UnknownAnswerTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+class UnknownAnswerTest : public ProgramTest,
+                          public ::testing::WithParamInterface<testing::UnknownMenuAnswer> {};
 
 TEST_P(UnknownAnswerTest, RedrawsTheIdenticalMenuWithoutTheAnswer) {
   PtySession& s = startAtMenu();
   const ExpectedScreen first = ExpectedScreen::of(s);
-  const std::string answer = GetParam();
+  const std::string& answer = GetParam().typed;
   s.type(answer);
   ASSERT_TRUE(
       waitForScreen(menuWithTyped(answer),
@@ -41,7 +39,7 @@ TEST_P(UnknownAnswerTest, RedrawsTheIdenticalMenuWithoutTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnknownAnswerTest,
-                         ::testing::Values("z", "c ", "cc", "Character", ""), numberedCase);
+                         ::testing::ValuesIn(testing::unknownMenuAnswers()), testing::caseName);
 
 class ExitAnswerTest : public ProgramTest,
                        public ::testing::WithParamInterface<testing::ExitAnswer> {};
@@ -66,9 +64,7 @@ TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerBringsTheMenuBack) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()),
-                         [](const ::testing::TestParamInfo<testing::ExitAnswer>& param) {
-                           return "Case" + std::to_string(param.index);
-                         });
+                         testing::caseName);
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

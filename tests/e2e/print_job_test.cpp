@@ -7,18 +7,12 @@
 
 #include "tests/e2e/program_test.h"
 #include "tests/support/case_name.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
 
 const std::string keptContent = "an earlier job's line\r\n";
-
-std::size_t lineEnds(const std::string& text) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-    ++count;
-  return count;
-}
 
 class ConfirmationTest : public ProgramTest, public ::testing::WithParamInterface<SheetJob> {};
 
@@ -47,12 +41,6 @@ TEST_P(ConfirmationTest, BothLettersAskOnRowOneAndYesAbortsWithoutPrinting) {
 INSTANTIATE_TEST_SUITE_P(Sheets, ConfirmationTest, ::testing::ValuesIn(sheetJobs()),
                          testing::caseName);
 
-std::vector<SheetJob> printCases() {
-  std::vector<SheetJob> cases = sheetJobs();
-  cases.push_back(characterWithAllSections());
-  return cases;
-}
-
 class PrintTest : public ProgramTest, public ::testing::WithParamInterface<SheetJob> {};
 
 TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
@@ -65,13 +53,10 @@ TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
   const std::string content = readFile(printout());
   ASSERT_TRUE(content.starts_with(keptContent)) << "the earlier content was not kept";
   const std::string sheet = content.substr(keptContent.size());
-  EXPECT_EQ(sheet.size(), job.bytes);
-  EXPECT_EQ(lineEnds(sheet), job.lines);
-  EXPECT_TRUE(sheet.ends_with("\r\n"));
-  EXPECT_EQ(sheet.find('\f'), std::string::npos);
+  EXPECT_EQ(sheet, testing::goldenBytes(job.golden));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(printCases()), testing::caseName);
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(testing::jobsAndAllSections()), testing::caseName);
 
 using CharacterQuestionsTest = ProgramTest;
 

@@ -19,6 +19,7 @@
 #include "tests/e2e/pdf_text.h"
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -64,34 +65,12 @@ ImageableArea imageableAreaOf(const std::string& pageSize) {
   throw std::runtime_error("the PPD has no imageable area for " + pageSize);
 }
 
-std::vector<std::string> goldenLines(const std::vector<std::string>& files) {
-  std::vector<std::string> lines;
-  for (const std::string& name : files) {
-    std::ifstream in(std::string(GOLDEN_DIR) + "/" + name + ".txt");
-    if (!in) throw std::runtime_error("no golden file " + name);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-  }
-  return lines;
-}
-
-struct PrintedSheet {
-  char letter;
-  std::vector<std::string> traits;  // the character sheet's answers: every section
-  std::vector<std::string> golden;
-};
-
-std::vector<PrintedSheet> printedSheets() {
-  return {
-      {'a', {}, {"assets"}},
-      {'c',
-       {"n", "y", "y", "y"},
-       {"character_base", "character_racial", "character_thief", "character_clerical",
-        "character_psionic"}},
-      {'d', {}, {"room"}},
-      {'m', {}, {"monster"}},
-      {'r', {}, {"encounter"}},
-      {'s', {}, {"spell_book"}},
-  };
+// Every sheet, the character sheet with all its sections.
+std::vector<SheetJob> printedSheets() {
+  std::vector<SheetJob> sheets;
+  for (const SheetJob& job : sheetJobs())
+    sheets.push_back(job.letter == 'c' ? characterWithAllSections() : job);
+  return sheets;
 }
 
 std::string withoutTrailingBlanks(std::string text) {
@@ -283,11 +262,11 @@ PdfText pdfIn(const std::string& bytes, const fs::path& scratch) {
 
 // One page, every row the whole of its line, inside the margins with room to spare.
 void expectOnePageOfWholeLines(const PdfText& page, const GlyphNames& names,
-                               const PrintedSheet& printed, const std::string& pageSize) {
+                               const SheetJob& printed, const std::string& pageSize) {
   SCOPED_TRACE(std::string("sheet ") + printed.letter + " on " + pageSize);
   EXPECT_EQ(page.pages, 1);
   const ImageableArea area = imageableAreaOf(pageSize);
-  const SheetLines sheet(goldenLines(printed.golden));
+  const SheetLines sheet(testing::goldenLines(printed.golden));
   const std::vector<Row> rows = rowsOf(page, names);
   const std::optional<PageLayout> layout = layoutOf(rows, sheet);
   if (!layout) return;
@@ -339,9 +318,9 @@ TEST_P(PrintedPageTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
   options.program = DEFAULT_QUEUE_PROGRAM_PATH;
   options.environment = {{"CUPS_SERVER", scheduler().server()}, {"LPDEST", paper.queue}};
   startAtMenu(options);
-  const std::vector<PrintedSheet> sheets = printedSheets();
-  for (const PrintedSheet& sheet : sheets) {
-    ASSERT_TRUE(printSheet(sheet.letter, sheet.traits, filterWait)) << sheet.letter;
+  const std::vector<SheetJob> sheets = printedSheets();
+  for (const SheetJob& sheet : sheets) {
+    ASSERT_TRUE(printSheet(sheet.letter, sheet.answers, filterWait)) << sheet.letter;
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, filterWait)) << sheet.letter;
   }
   ASSERT_TRUE(exitsFromMenu());
@@ -394,10 +373,9 @@ class FilterChainTest : public ::testing::TestWithParam<PaperCase> {
 
 TEST_P(FilterChainTest, EverySheetFitsOnePageWithEveryLineWholeOnItsRow) {
   const GlyphNames names(pdfIn(filtered(GlyphNames::calibrationText()), directory()));
-  for (const PrintedSheet& sheet : printedSheets()) {
-    std::string bytes;
-    for (const std::string& line : goldenLines(sheet.golden)) bytes += line + "\r\n";
-    expectOnePageOfWholeLines(pdfIn(filtered(bytes), directory()), names, sheet, GetParam().name);
+  for (const SheetJob& sheet : printedSheets()) {
+    expectOnePageOfWholeLines(pdfIn(filtered(testing::goldenBytes(sheet.golden)), directory()),
+                              names, sheet, GetParam().name);
   }
 }
 

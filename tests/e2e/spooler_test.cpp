@@ -25,25 +25,7 @@ constexpr std::chrono::milliseconds inTime = printerTimeout + 3s;
 // How long a job lp gave up on is given to turn up all the same.
 constexpr std::chrono::milliseconds settling = 1s;
 
-const std::string sheetLetters = "acdmrs";
 constexpr int breakStatus = 130;
-
-std::string titleOf(char letter) {
-  switch (letter) {
-    case 'a':
-      return "Parchmentwardenry: assets sheet";
-    case 'c':
-      return "Parchmentwardenry: character sheet";
-    case 'd':
-      return "Parchmentwardenry: room sheet";
-    case 'm':
-      return "Parchmentwardenry: monster sheet";
-    case 'r':
-      return "Parchmentwardenry: random encounter table";
-    default:
-      return "Parchmentwardenry: spell book";
-  }
-}
 
 // Whether each option of `wanted` is one of the blank-separated `options`.
 bool hasEveryOption(const std::string& options, const std::string& wanted) {
@@ -98,21 +80,21 @@ class SpoolerTest : public ProgramTest {
 TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
   // The same sheets, appended to a file by the program that prints to one.
   startAtMenu(PROGRAM_PATH);
-  for (char letter : sheetLetters) ASSERT_TRUE(printAndReturn(letter, inTime)) << letter;
+  for (const SheetJob& job : sheetJobs()) ASSERT_TRUE(printAndReturn(job.letter, inTime)) << job.letter;
   ASSERT_TRUE(exitsFromMenu());
   const std::string printedToFile = readFile(printout());
 
   startSpooler();
-  for (char letter : sheetLetters) ASSERT_TRUE(printAndReturn(letter, inTime)) << letter;
+  for (const SheetJob& job : sheetJobs()) ASSERT_TRUE(printAndReturn(job.letter, inTime)) << job.letter;
   ASSERT_TRUE(exitsFromMenu());
-  const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(sheetLetters.size(), inTime);
-  ASSERT_EQ(jobs.size(), sheetLetters.size());
+  const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(sheetJobs().size(), inTime);
+  ASSERT_EQ(jobs.size(), sheetJobs().size());
   std::string printedToQueue;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const char letter = sheetLetters[i];
-    SCOPED_TRACE(std::string("sheet ") + letter);
-    EXPECT_EQ(jobs[i].title, titleOf(letter));
-    EXPECT_EQ(jobs[i].bytes.size(), sheetJob(letter).bytes);
+    const SheetJob& sheet = sheetJobs()[i];
+    SCOPED_TRACE("sheet " + sheet.name);
+    EXPECT_EQ(jobs[i].title, sheet.title);
+    EXPECT_EQ(jobs[i].bytes.size(), sheet.bytes);
     // The build's text options reach the scheduler as the job's, beside the bytes.
     EXPECT_TRUE(hasEveryOption(jobs[i].options, SPOOLER_OPTIONS)) << jobs[i].options;
     printedToQueue += jobs[i].bytes;
@@ -234,7 +216,7 @@ TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
 
   const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(1, inTime);
   ASSERT_FALSE(jobs.empty());
-  EXPECT_EQ(jobs.back().title, titleOf('r'));
+  EXPECT_EQ(jobs.back().title, sheetJob('r').title);
   EXPECT_EQ(jobs.back().bytes.size(), sheetJob('r').bytes);
   EXPECT_EQ(readFile(errors()), "parchmentwardenry: " + fault.cause + "\n");
   // The cause follows the terminal's give-back: it is not on the terminal at all here.

@@ -5,9 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "console/printer_port.h"
+#include "console/program_end.h"
 #include "sheets/sheet_layout.h"
+#include "shell/main_menu.h"
+#include "tests/support/memory_terminal.h"
 #include "tests/support/scripted_printer.h"
+#include "tests/support/sheet_jobs.h"
+#include "tests/support/test_contact.h"
 
 namespace parchmentwardenry::testing {
 
@@ -22,6 +28,25 @@ inline std::string cleanPrint(const std::function<void(PrinterPort&)>& print) {
   ScriptedBreakKey breakKey;
   PrinterPort port(printer, breakKey);
   print(port);
+  return printer.received;
+}
+
+// What the whole program sends to a printer that takes every byte when the user chooses the job's
+// sheet from the menu, declines to abort and gives the job's answers.
+inline std::string printedByMenu(const SheetJob& job) {
+  MemoryTerminal terminal;
+  terminal.typeLine(std::string(1, job.letter));
+  terminal.typeLine("n");
+  for (const std::string& answer : job.answers) terminal.typeLine(answer);
+  Console console(terminal);
+  ScriptedPrinter printer;
+  PrinterPort port(printer, terminal);
+  MainMenu menu(console, port, testContact);
+  try {
+    menu.run();
+  } catch (const ProgramEnd&) {
+    // The keys ran out at the menu once the sheet had gone out.
+  }
   return printer.received;
 }
 

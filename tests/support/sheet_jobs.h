@@ -35,6 +35,8 @@ struct SheetJob {
   std::size_t bytes;
   std::size_t firstLineLength;
   std::size_t lastLineLength;
+  std::string title;                // the print queue's title for the job
+  std::vector<std::string> golden;  // the golden files its printout is made of, in order
 };
 // Every sheet once, the character sheet answered for a human of no class with a section: none of
 // its sections.
@@ -42,6 +44,8 @@ inline const std::vector<SheetJob>& sheetJobs();
 inline const SheetJob& sheetJob(char letter);
 // The character sheet answered for every one of its sections.
 inline const SheetJob& characterWithAllSections();
+// Every sheet's job, then the character sheet's with every section.
+inline std::vector<SheetJob> jobsAndAllSections();
 
 inline void PrintTo(const SheetJob& job, std::ostream* out) {
   *out << job.name;
@@ -59,7 +63,9 @@ inline const std::vector<SheetJob>& sheetJobs() {
        60,
        4443,
        73,
-       73},
+       73,
+       "Parchmentwardenry: assets sheet",
+       {"assets"}},
       {"Character",
        SheetKind::Character,
        'c',
@@ -70,7 +76,9 @@ inline const std::vector<SheetJob>& sheetJobs() {
        29,
        1411,
        59,
-       0},
+       0,
+       "Parchmentwardenry: character sheet",
+       {"character_base"}},
       {"Room",
        SheetKind::Room,
        'd',
@@ -81,7 +89,9 @@ inline const std::vector<SheetJob>& sheetJobs() {
        58,
        4120,
        0,
-       71},
+       71,
+       "Parchmentwardenry: room sheet",
+       {"room"}},
       {"Monster",
        SheetKind::Monster,
        'm',
@@ -92,7 +102,9 @@ inline const std::vector<SheetJob>& sheetJobs() {
        57,
        4464,
        38,
-       77},
+       77,
+       "Parchmentwardenry: monster sheet",
+       {"monster"}},
       {"Encounter",
        SheetKind::Encounter,
        'r',
@@ -103,7 +115,9 @@ inline const std::vector<SheetJob>& sheetJobs() {
        54,
        4211,
        22,
-       77},
+       77,
+       "Parchmentwardenry: random encounter table",
+       {"encounter"}},
       {"SpellBook",
        SheetKind::SpellBook,
        's',
@@ -114,7 +128,9 @@ inline const std::vector<SheetJob>& sheetJobs() {
        47,
        2743,
        78,
-       0},
+       0,
+       "Parchmentwardenry: spell book",
+       {"spell_book"}},
   };
   return jobs;
 }
@@ -134,13 +150,22 @@ inline const SheetJob& characterWithAllSections() {
     all.lines = 55;
     all.bytes = 2562;
     all.lastLineLength = 63;
+    all.golden = {"character_base", "character_racial", "character_thief", "character_clerical",
+                  "character_psionic"};
     return all;
   }();
   return job;
 }
 
+inline std::vector<SheetJob> jobsAndAllSections() {
+  std::vector<SheetJob> jobs = sheetJobs();
+  jobs.push_back(characterWithAllSections());
+  return jobs;
+}
+
 // An answer to the exit question, and whether it ends the program: only an exact Y or y does.
 struct ExitAnswer {
+  std::string name;
   std::string typed;
   bool ends;
 };
@@ -149,8 +174,25 @@ inline void PrintTo(const ExitAnswer& answer, std::ostream* out) {
 }
 inline const std::vector<ExitAnswer>& exitAnswers() {
   static const std::vector<ExitAnswer> answers = {
-      {"y", true}, {"Y", true},    {"n", false},  {"N", false},
-      {"", false}, {"yes", false}, {"y ", false},
+      {"LowerY", "y", true},      {"UpperY", "Y", true},         {"LowerN", "n", false},
+      {"UpperN", "N", false},     {"Empty", "", false},          {"Yes", "yes", false},
+      {"YThenBlank", "y ", false},
+  };
+  return answers;
+}
+
+// An answer to the menu that matches none of its letters: the menu is drawn again.
+struct UnknownMenuAnswer {
+  std::string name;
+  std::string typed;
+};
+inline void PrintTo(const UnknownMenuAnswer& answer, std::ostream* out) {
+  *out << '"' << answer.typed << '"';
+}
+inline const std::vector<UnknownMenuAnswer>& unknownMenuAnswers() {
+  static const std::vector<UnknownMenuAnswer> answers = {
+      {"NoSheetsLetter", "z"}, {"LetterThenBlank", "c "}, {"LetterTwice", "cc"},
+      {"SheetsName", "Character"}, {"Empty", ""},
   };
   return answers;
 }

@@ -26,9 +26,11 @@ TEST_F(MainMenuTest, DrawsTheFramedMenuInItsColours) {
 }
 
 TEST_F(MainMenuTest, AnAnswerThatMatchesNoLetterRedrawsTheSameMenu) {
-  run({"c ", "cc", "Character", "", "z"});
+  for (const testing::UnknownMenuAnswer& answer : testing::unknownMenuAnswers())
+    terminal.typeLine(answer.typed);
+  run({});
   const Screen& first = atAnswer(0);
-  for (std::size_t answer = 1; answer <= 5; ++answer) {
+  for (std::size_t answer = 1; answer <= testing::unknownMenuAnswers().size(); ++answer) {
     const Screen& again = atAnswer(answer);
     EXPECT_EQ(screenDifference(again, first), "") << "answer " << answer;
     EXPECT_EQ(again.cursor, first.cursor);
@@ -93,7 +95,8 @@ TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()));
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()),
+                         testing::caseName);
 
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
   // The display refuses the first screen the menu shows, its clearing of the screen.

@@ -36,12 +36,9 @@ using testing::InterruptedWaiter;
 using testing::readFile;
 using testing::RecordingWaiter;
 using testing::ResumingWaiter;
+using testing::writeFile;
 
 constexpr std::chrono::milliseconds shortTimeout = 300ms;
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string pattern(std::size_t size) {
   std::string bytes(size, '\0');

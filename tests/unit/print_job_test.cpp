@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/support/golden.h"
 #include "tests/support/program_fixture.h"
 
 namespace parchmentwardenry {
@@ -50,7 +51,7 @@ TEST_P(PrintJobTest, AnyOtherAnswerPrintsTheSheetThenClearsAndRedrawsTheMenu) {
     terminal.screensAtRead.clear();
     chooseAndAnswer(answer);
     run({});
-    EXPECT_EQ(printer.received.size(), GetParam().bytes);
+    EXPECT_EQ(printer.received, testing::goldenBytes(GetParam().golden));
     EXPECT_EQ(printer.jobsEnded, 1);
     printer.jobsEnded = 0;
     EXPECT_EQ(rowText(terminal.screensAtRead.back(), 11, 1, 30), "Enter Letter of your choice ? ");
@@ -78,7 +79,7 @@ TEST_F(PrintJobNoticeTest, TheCharacterSheetShowsItsNoticeBelowTheFourthAnswer) 
   ASSERT_TRUE(printer.screenAtFirstByte);
   EXPECT_EQ(rowText(*printer.screenAtFirstByte, 6, 1, 36), "Printing in progress.. Please wait. ");
   EXPECT_EQ(printer.screenAtFirstByte->at(6, 1).foreground, 2);
-  EXPECT_EQ(printer.received.size(), testing::characterWithAllSections().bytes);
+  EXPECT_EQ(printer.received, testing::goldenBytes(testing::characterWithAllSections().golden));
 }
 
 TEST_F(PrintJobNoticeTest, SheetsWithoutANoticeLeaveTheConfirmationAndAnswerOnView) {
