@@ -128,7 +128,7 @@ class AnswerRun {
     if (answer.size() > Console::maxAnswerLength)
       fail("an answer of " + std::to_string(answer.size()));
     checkFirstField(line_, answer);
-    checkScreen(console_.screen(), "after an answer");
+    checkScreen(terminal_.lastShown(), "after an answer");
   }
 
   Key nextKey() {
@@ -153,7 +153,7 @@ class AnswerRun {
 
   // The screen holds the prompt and the typed line and nothing else, and the cursor follows them.
   void checkEcho() const {
-    const Screen& screen = console_.screen();
+    const Screen& screen = terminal_.lastShown();
     const ScreenText text = textOf(screen);
     // A prompt that would pass column 80 starts on the next row.
     const int start =

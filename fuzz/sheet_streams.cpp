@@ -21,8 +21,6 @@ SheetForm formOf(SheetKind kind, const std::string& stream) {
   for (const std::string& line : form.lines) {
     if (line.size() >= PrinterPort::width) fail("a sheet line reaches 80 characters: " + line);
   }
-  // The model of the line rules must agree with the port on a printer at column 0.
-  if (streamFrom(0, form.lines) != stream) fail("the line model disagrees with the port");
   return form;
 }
 

@@ -3,7 +3,7 @@
 // update), the printer statuses at chosen byte positions, and then the keys, one per byte.
 //
 // Checked: every screen shown (cursor in place, no control character in a cell); every print job
-// against the sheet the screen named (see JobPrinter); how the program ended (keys run out, exit
+// against the sheet the screen named (see JobChecker); how the program ended (keys run out, exit
 // or display check, error report, break key); and that the break key lets nothing more be printed
 // or read once the answer typed with it is ended.
 
@@ -21,7 +21,7 @@
 #include "fuzz/failure.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_terminal.h"
-#include "fuzz/job_printer.h"
+#include "fuzz/job_checker.h"
 #include "fuzz/screen_check.h"
 #include "shell/contact_details.h"
 #include "shell/main_menu.h"
@@ -112,8 +112,8 @@ class ProgramRun {
 
   void run() {
     const EndReason reason = runProgram();
-    checkScreen(console_.screen(), "at the end");
-    printer_.finish();
+    checkScreen(terminal_.lastShown(), "at the end");
+    jobs_.finish();
     checkEnd(reason);
   }
 
@@ -131,7 +131,7 @@ class ProgramRun {
 
   void checkEnd(EndReason reason) const {
     const bool faultsOfTheConsole = script_.refuseAtShow != 0 || !script_.graphicsMode;
-    const Screen& screen = console_.screen();
+    const Screen& screen = terminal_.lastShown();
     if (reason == FuzzTerminal::noMoreKeys || reason == EndReason::exitConfirmed) {
       // A run that ran out of keys, or an exit the user confirmed.
     } else if (reason == EndReason::errorReport &&
@@ -169,7 +169,8 @@ class ProgramRun {
   Script script_;
   FuzzTerminal terminal_{[this] { return nextKey(); }};
   Console console_{terminal_};
-  JobPrinter printer_{console_};
+  testing::ScriptedPrinter printer_;
+  JobChecker jobs_{printer_, terminal_};
   PrinterPort port_{printer_, terminal_};
   bool breakPressed_ = false;
   bool breakAnswered_ = false;  // an Enter was read since the break key

@@ -11,64 +11,16 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/escaped.h"
+#include "tests/support/utf8.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u32string fromUtf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < text.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out += c;
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
-
-// Whether the bytes are well-formed UTF-8: no stray continuation, overlong form, surrogate or
-// value past U+10FFFF.
-bool wellFormedUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int more = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b < 0x80) {
-      more = 0;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      more = 1;
-    } else if (b == 0xE0) {
-      more = 2, low = 0xA0;
-    } else if (b == 0xED) {
-      more = 2, high = 0x9F;
-    } else if (b >= 0xE1 && b <= 0xEF) {
-      more = 2;
-    } else if (b == 0xF0) {
-      more = 3, low = 0x90;
-    } else if (b >= 0xF1 && b <= 0xF3) {
-      more = 3;
-    } else if (b == 0xF4) {
-      more = 3, high = 0x8F;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= more; ++k) {
-      if (i + k >= text.size()) return false;
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if (c < low || c > high) return false;
-      low = 0x80;
-      high = 0xBF;
-    }
-    i += static_cast<std::size_t>(more) + 1;
-  }
-  return true;
-}
+using testing::escaped;
+using testing::fromUtf8;
+using testing::wellFormedUtf8;
 
 // Characters of code page 437 a user may type: the program takes them and echoes them.
 const std::vector<std::u32string_view> inCodePage = {
@@ -311,21 +263,6 @@ std::set<char32_t> programCharacters() {
 // light red, yellow, bright white.
 const std::set<int> programColours = {1, 2, 7, 10, 11, 12, 14, 15};
 
-std::string shown(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F && b != '\\') {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", b);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 class AbuseTest : public ProgramTest, public ::testing::WithParamInterface<std::uint32_t> {
  protected:
   // Only characters the program writes itself or echoed after they were typed, in its own
@@ -419,7 +356,7 @@ TEST_P(AbuseTest, RandomKeysNeitherBreakItNorReachTheScreenUnfiltered) {
     // Lets the program take it; the screen is checked wherever it stands.
     s.waitUntil([] { return false; }, escape ? escapePause : shortPause);
     ASSERT_TRUE(onlyOwnOrEchoed(generator.typed()))
-        << "after byte " << at << " of seed " << GetParam() << "; chunk: " << shown(chunk);
+        << "after byte " << at << " of seed " << GetParam() << "; chunk: " << escaped(chunk);
   }
 
   // Cancel ends any control string or sequence left open, Enter any line; then every question
@@ -448,13 +385,14 @@ TEST_P(AbuseTest, RandomKeysNeitherBreakItNorReachTheScreenUnfiltered) {
   for (const char c : output) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 && c != '\x1b' && c != '\r' && c != '\n' && c != '\x0f') {
-      ADD_FAILURE() << "control byte " << shown(std::string_view(&c, 1)) << " sent to the terminal";
+      ADD_FAILURE() << "control byte " << escaped(std::string_view(&c, 1))
+                    << " sent to the terminal";
       break;
     }
   }
   for (const std::string_view sequence :
        {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x1b[?1049", "\x1b[?1047", "\x1b[?47"}) {
-    EXPECT_EQ(output.find(sequence), std::string::npos) << shown(sequence) << " sent";
+    EXPECT_EQ(output.find(sequence), std::string::npos) << escaped(sequence) << " sent";
   }
 
   // What reached the printer: whole sheets of printable lines; and no other file was made.
@@ -467,7 +405,7 @@ TEST_P(AbuseTest, RandomKeysNeitherBreakItNorReachTheScreenUnfiltered) {
     const std::string_view line = std::string_view(printed).substr(start, end - start);
     EXPECT_LT(line.size(), 80u);
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-        << shown(line);
+        << escaped(line);
     start = end + 2;
   }
   std::vector<std::string> files;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,12 @@ class MemoryTerminal : public Terminal {
   void soundTone() override { ++tones; }
   bool hasGraphicsMode() const override { return graphicsMode; }
   bool actOnSignalsAndTellBreak() override { return std::exchange(breakDown, false); }
+
+  // The screen the console last handed over to be shown.
+  const Screen& lastShown() const {
+    if (!shown) throw std::logic_error("the console has shown nothing yet");
+    return *shown;
+  }
 
   // Why the program ends when the script runs out of keys: the terminal's input ended.
   static constexpr EndReason noMoreKeys = EndReason::hangUp;

@@ -46,25 +46,14 @@ inline Contact shownContact(const ContactDetails& contact) {
           std::string(contact.dataPhone)};
 }
 
-// A printer that also notes what the screen showed when the first byte of a run reached it.
-class WatchedPrinter : public ScriptedPrinter {
- public:
-  explicit WatchedPrinter(const Console& console) : console_(console) {}
-  PrinterReply send(std::string_view bytes) override {
-    if (!screenAtFirstByte) screenAtFirstByte = console_.screen();
-    return ScriptedPrinter::send(bytes);
-  }
-  std::optional<Screen> screenAtFirstByte;
-
- private:
-  const Console& console_;
-};
-
 // The whole program on the in-memory terminal and a scripted printer.
 class ProgramFixture : public ::testing::Test {
  protected:
   ProgramFixture() {
     terminal.onKey = [this](const Key& key) { keysTyped_.push_back(key); };
+    printer.afterSend = [this](std::string_view, const PrinterReply&) {
+      if (!screenAtFirstByte) screenAtFirstByte = terminal.lastShown();
+    };
   }
 
   // Types each line as an answer, then runs the program until it ends; returns why it ended.
@@ -87,14 +76,16 @@ class ProgramFixture : public ::testing::Test {
       previousWasEnter = read < keysTyped_.size() && keysTyped_[read].kind == Key::Kind::Enter;
     }
     ADD_FAILURE() << "no answer " << n << " was read";
-    return console.screen();
+    return terminal.lastShown();
   }
-  const Screen& finalScreen() const { return console.screen(); }
+  const Screen& finalScreen() const { return terminal.lastShown(); }
 
   MemoryTerminal terminal;
   Console console{terminal};
-  WatchedPrinter printer{console};
+  ScriptedPrinter printer;
   PrinterPort port{printer, terminal};
+  // What the screen showed when the first run of bytes reached the printer.
+  std::optional<Screen> screenAtFirstByte;
 
  private:
   std::vector<Key> keysTyped_;

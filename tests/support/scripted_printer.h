@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,37 +13,38 @@
 
 namespace parchmentwardenry::testing {
 
-// A printer that records every byte it takes and answers chosen statuses at chosen byte
-// positions (counted from 0 over the whole run); every other byte is answered with 0x90
-// (not busy, selected), which is accepted.
+// A printer that records every byte it takes and refuses chosen bytes, each with its own status:
+// the byte that would become received[position]. A refused byte is taken when it is offered again;
+// a chosen status without a fault bit is taken like any other byte.
 class ScriptedPrinter : public PrinterDevice {
  public:
   void answerAt(std::size_t position, std::uint8_t status) { statuses_[position] = status; }
 
   PrinterReply send(std::string_view bytes) override {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const std::uint8_t status = statusAt(offered_);
-      if (status & printer_status::faultBits) {
-        statuses_.erase(offered_);
-        return {i, status};
-      }
-      ++offered_;
-      received += bytes[i];
+    PrinterReply reply{bytes.size(), 0};
+    for (auto next = statuses_.lower_bound(received.size());
+         next != statuses_.end() && next->first < received.size() + bytes.size(); ++next) {
+      if ((next->second & printer_status::faultBits) == 0) continue;
+      reply = {next->first - received.size(), next->second};
+      statuses_.erase(next);
+      break;
     }
-    return {bytes.size(), 0};
+    received.append(bytes.substr(0, reply.accepted));
+    if (afterSend) afterSend(bytes, reply);
+    return reply;
   }
-  void closeJob() override { ++jobsEnded; }
+  void closeJob() override {
+    ++jobsEnded;
+    if (afterClose) afterClose();
+  }
 
   std::string received;
   int jobsEnded = 0;
+  // Told of each run offered, once what it took of it is in `received`; and of each job's close.
+  std::function<void(std::string_view offered, const PrinterReply& reply)> afterSend;
+  std::function<void()> afterClose;
 
  private:
-  std::uint8_t statusAt(std::size_t position) const {
-    const auto found = statuses_.find(position);
-    return found == statuses_.end() ? 0x90 : found->second;
-  }
-
-  std::size_t offered_ = 0;
   std::map<std::size_t, std::uint8_t> statuses_;
 };
 

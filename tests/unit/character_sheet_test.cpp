@@ -105,10 +105,10 @@ class CharacterQuestionsTest : public ::testing::Test {
   }
 
   std::string row(int number, int from, int to) const {
-    return testing::rowText(console_.screen(), number, from, to);
+    return testing::rowText(terminal_.lastShown(), number, from, to);
   }
   int colorAt(int number, int column) const {
-    return console_.screen().at(number, column).foreground;
+    return terminal_.lastShown().at(number, column).foreground;
   }
 
   testing::MemoryTerminal terminal_;
@@ -130,7 +130,7 @@ TEST_F(CharacterQuestionsTest, AsksEachQuestionOnItsRowAndReadsTheAnswerAtItsPos
   EXPECT_EQ(row(4, 1, 30), "Is your character a cleric? N ");
   EXPECT_EQ(row(5, 1, 32), "Is your character a psionic ? Y ");
   EXPECT_EQ(row(6, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(console_.screen().cursor, (CursorPosition{6, 1}));
+  EXPECT_EQ(terminal_.lastShown().cursor, (CursorPosition{6, 1}));
 
   // Question texts in colour 15, the prompt and the answer in colour 10.
   struct Asked {
@@ -157,7 +157,7 @@ TEST_F(CharacterQuestionsTest, AsksAgainAfterAnEmptyAnswer) {
     // Keys: n, Enter, Enter, then the first key of the repeated answer.
     if (terminal_.keysRead == 4) {
       rowFourWhileReread = row(4, 1, 80);
-      cursorWhileReread = console_.screen().cursor;
+      cursorWhileReread = terminal_.lastShown().cursor;
     }
   };
 

@@ -21,7 +21,7 @@ class ConsoleTest : public ::testing::Test {
     terminal.typeLine(typed);
     return console.readAnswer();
   }
-  const Screen& screen() const { return console.screen(); }
+  const Screen& screen() const { return terminal.lastShown(); }
   CursorPosition cursor() const { return screen().cursor; }
 
   MemoryTerminal terminal;

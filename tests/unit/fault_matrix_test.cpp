@@ -38,19 +38,11 @@ namespace {
 
 using testing::linesOf;
 using testing::MemoryTerminal;
-using testing::OneFaultPrinter;
 using testing::PrinterModel;
 using testing::rowText;
 using testing::screenDifference;
 using testing::ScriptedPrinter;
 using testing::SheetJob;
-
-// Every sheet, the character sheet with none and with all of its sections.
-std::vector<SheetJob> matrixSheets() {
-  std::vector<SheetJob> sheets = testing::sheetJobs();
-  sheets.insert(sheets.begin() + 1, testing::characterWithAllSections());
-  return sheets;
-}
 
 // Each fault kind with statuses that carry other bits as well: the first of out of paper,
 // input/output error and time-out that is set decides.
@@ -152,9 +144,8 @@ class Rig {
  public:
   explicit Rig(const SheetJob& sheet) : sheet_(sheet), reference_(referenceRecoveryScreen()) {}
 
-  template <class Printer = OneFaultPrinter>
   Outcome play(const std::vector<PlacedFault>& faults, Driver driver, LastJob last) {
-    Printer printer;
+    ScriptedPrinter printer;
     PrinterPort port(printer, terminal_);
     printer.received.reserve(2 * sheet_.bytes * (faults.size() + 1));
     Outcome outcome;
@@ -175,12 +166,12 @@ class Rig {
   static void refuse(ScriptedPrinter& printer, const PlacedFault& fault) {
     printer.answerAt(fault.position, fault.status);
   }
-  static void refuse(OneFaultPrinter& printer, const PlacedFault& fault) {
-    printer.refuseAt(fault.position, fault.status);
-  }
-  void breakAfterFirstLine(ScriptedPrinter&) { ADD_FAILURE() << "not with the scripted printer"; }
-  void breakAfterFirstLine(OneFaultPrinter& printer) {
-    printer.raiseWhenPast(printer.received.size(), terminal_.breakDown);
+  // The break key goes down as the job's first bytes are taken.
+  void breakAfterFirstLine(ScriptedPrinter& printer) {
+    printer.afterSend = [this, before = printer.received.size(), &printer](std::string_view,
+                                                                           const PrinterReply&) {
+      if (printer.received.size() > before) terminal_.breakDown = true;
+    };
   }
 
   // The keys of a job once its sheet is chosen: "n" to go on, then the sheet's answers.
@@ -195,8 +186,7 @@ class Rig {
     terminal_.keysRead = 0;
     terminal_.breakDown = false;
   }
-  template <class Printer>
-  AtRecovery noted(const Printer& printer, const PrinterPort& port, const Screen& shown) {
+  AtRecovery noted(const ScriptedPrinter& printer, const PrinterPort& port, const Screen& shown) {
     return {printer.received.size(), port.column(), printer.jobsEnded, checkedScreen(shown)};
   }
   // The difference from the reference; a screen the same to the byte as the last one found
@@ -208,9 +198,8 @@ class Rig {
     return difference;
   }
 
-  template <class Printer>
-  void playThroughMenu(const std::vector<PlacedFault>& faults, LastJob last, Printer& printer,
-                       PrinterPort& port, Outcome& outcome) {
+  void playThroughMenu(const std::vector<PlacedFault>& faults, LastJob last,
+                       ScriptedPrinter& printer, PrinterPort& port, Outcome& outcome) {
     clearKeys();
     for (std::size_t n = 0; n <= faults.size(); ++n) {
       terminal_.typeLine(std::string(1, sheet_.letter));
@@ -252,8 +241,7 @@ class Rig {
     terminal_.onKey = nullptr;
   }
 
-  template <class Printer>
-  void playJobs(const std::vector<PlacedFault>& faults, LastJob last, Printer& printer,
+  void playJobs(const std::vector<PlacedFault>& faults, LastJob last, ScriptedPrinter& printer,
                 PrinterPort& port, Outcome& outcome) {
     PrintJob job(console_, port, recovery_);
     for (std::size_t n = 0; n <= faults.size(); ++n) {
@@ -280,7 +268,7 @@ class Rig {
     }
     // The job cleared the screen for the menu and asked nothing more.
     outcome.backAtMenu = terminal_.keysRead == static_cast<int>(answerKeys()) &&
-                         rowText(console_.screen(), 1) == std::string(80, ' ');
+                         rowText(terminal_.lastShown(), 1) == std::string(80, ' ');
   }
 
   const SheetJob& sheet_;
@@ -314,7 +302,7 @@ class Findings {
 class SheetMatrix {
  public:
   explicit SheetMatrix(const SheetJob& sheet) : rig_(sheet) {
-    clean_ = rig_.play<ScriptedPrinter>({}, Driver::Menu, LastJob::Whole).received;
+    clean_ = rig_.play({}, Driver::Menu, LastJob::Whole).received;
     lines_ = linesOf(clean_);
   }
 
@@ -461,7 +449,7 @@ TEST_P(FaultMatrixKindTest, EveryByteFaultedIsRecoveredFromAndTheSheetPrintsAgai
 
 INSTANTIATE_TEST_SUITE_P(
     FaultMatrix, FaultMatrixKindTest,
-    ::testing::Combine(::testing::ValuesIn(matrixSheets()),
+    ::testing::Combine(::testing::ValuesIn(testing::jobsAndAllSections()),
                        ::testing::Range(std::size_t{0}, std::size(faultKinds))),
     [](const ::testing::TestParamInfo<std::tuple<SheetJob, std::size_t>>& tested) {
       return std::string(std::get<0>(tested.param).name) + "_" +
@@ -494,8 +482,7 @@ TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
   const SheetJob& sheet = GetParam();
   const std::string& clean = matrix().clean();
   {
-    const Outcome outcome =
-        matrix().rig().play<ScriptedPrinter>({{0, 0x20}}, Driver::Menu, LastJob::Whole);
+    const Outcome outcome = matrix().rig().play({{0, 0x20}}, Driver::Menu, LastJob::Whole);
     ASSERT_EQ(outcome.atRecovery.size(), 1u);
     EXPECT_EQ(outcome.atRecovery[0].received, 0u);
     EXPECT_EQ(outcome.atRecovery[0].column, 0);
@@ -506,8 +493,8 @@ TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
   {
     // The last byte is the line feed of the last line: its carriage return was taken, and the
     // printer still stands behind the last line's text.
-    const Outcome outcome = matrix().rig().play<ScriptedPrinter>({{sheet.bytes - 1, 0x01}},
-                                                                 Driver::Menu, LastJob::Whole);
+    const Outcome outcome =
+        matrix().rig().play({{sheet.bytes - 1, 0x01}}, Driver::Menu, LastJob::Whole);
     ASSERT_EQ(outcome.atRecovery.size(), 1u);
     EXPECT_EQ(outcome.atRecovery[0].received, sheet.bytes - 1);
     EXPECT_EQ(outcome.atRecovery[0].column, static_cast<int>(sheet.lastLineLength));
@@ -520,8 +507,8 @@ TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(matrixSheets()),
-                         testing::caseName);
+INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest,
+                         ::testing::ValuesIn(testing::jobsAndAllSections()), testing::caseName);
 
 TEST(FaultMatrixReference, TheReferenceIsTheRecoveryScreenAskingToTryAgain) {
   const Screen screen = referenceRecoveryScreen();

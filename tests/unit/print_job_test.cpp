@@ -64,10 +64,10 @@ class PrintJobNoticeTest : public ProgramFixture {};
 
 TEST_F(PrintJobNoticeTest, TheRoomSheetShowsItsNoticeAtRowTwoWhilePrinting) {
   run({"d", "n"});
-  ASSERT_TRUE(printer.screenAtFirstByte);
-  EXPECT_EQ(rowText(*printer.screenAtFirstByte, 2, 1, 25), "Printing... Please Wait. ");
-  EXPECT_EQ(printer.screenAtFirstByte->at(2, 1).foreground, 2);
-  EXPECT_EQ(rowText(*printer.screenAtFirstByte, 1, 68, 71), "? n ");
+  ASSERT_TRUE(screenAtFirstByte);
+  EXPECT_EQ(rowText(*screenAtFirstByte, 2, 1, 25), "Printing... Please Wait. ");
+  EXPECT_EQ(screenAtFirstByte->at(2, 1).foreground, 2);
+  EXPECT_EQ(rowText(*screenAtFirstByte, 1, 68, 71), "? n ");
 }
 
 TEST_F(PrintJobNoticeTest, TheCharacterSheetShowsItsNoticeBelowTheFourthAnswer) {
@@ -76,17 +76,17 @@ TEST_F(PrintJobNoticeTest, TheCharacterSheetShowsItsNoticeBelowTheFourthAnswer) 
   for (const std::string& line : testing::characterWithAllSections().answers)
     terminal.typeLine(line);
   run({});
-  ASSERT_TRUE(printer.screenAtFirstByte);
-  EXPECT_EQ(rowText(*printer.screenAtFirstByte, 6, 1, 36), "Printing in progress.. Please wait. ");
-  EXPECT_EQ(printer.screenAtFirstByte->at(6, 1).foreground, 2);
+  ASSERT_TRUE(screenAtFirstByte);
+  EXPECT_EQ(rowText(*screenAtFirstByte, 6, 1, 36), "Printing in progress.. Please wait. ");
+  EXPECT_EQ(screenAtFirstByte->at(6, 1).foreground, 2);
   EXPECT_EQ(printer.received, testing::goldenBytes(testing::characterWithAllSections().golden));
 }
 
 TEST_F(PrintJobNoticeTest, SheetsWithoutANoticeLeaveTheConfirmationAndAnswerOnView) {
   run({"s", "no"});
-  ASSERT_TRUE(printer.screenAtFirstByte);
-  EXPECT_EQ(rowText(*printer.screenAtFirstByte, 1, 55, 66), "abort?? no  ");
-  EXPECT_EQ(rowText(*printer.screenAtFirstByte, 2), std::string(80, ' '));
+  ASSERT_TRUE(screenAtFirstByte);
+  EXPECT_EQ(rowText(*screenAtFirstByte, 1, 55, 66), "abort?? no  ");
+  EXPECT_EQ(rowText(*screenAtFirstByte, 2), std::string(80, ' '));
 }
 
 }  // namespace
