@@ -37,8 +37,6 @@ class Console {
   // Writes "Error 5" and the fault's location on a new line and ends the program.
   [[noreturn]] void reportError(const ConsoleFault& fault);
 
-  const Screen& screen() const { return screen_; }
-
  private:
   void checkBreak();
   void put(std::uint8_t character);

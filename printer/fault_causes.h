@@ -14,7 +14,6 @@ namespace parchmentwardenry {
 class FaultCauses {
  public:
   void add(std::string_view cause);
-  const std::vector<std::string>& all() const { return causes_; }
   // One line each, after the program's name.
   void writeTo(std::FILE* out) const;
 

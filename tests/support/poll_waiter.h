@@ -6,17 +6,40 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <thread>
 
+#include "console/program_end.h"
 #include "system/waiter.h"
 
 namespace parchmentwardenry {
 
-// Waits with poll(2) and nothing else: no screen, no tones, no signal handling, and so never
-// reports a resumption. For the tests and benchmarks of the printer destinations.
+// Waits with poll(2) and nothing else: no screen, no tones, no signal handling. For the tests and
+// benchmarks of the printer destinations, which may script its waits and read what it was asked.
 class PollWaiter : public Waiter {
  public:
   using Waiter::waitReady;
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
+    ++calls;
+    longest = std::max(longest, timeout);
+    // The user presses Ctrl+C the moment the program has to wait.
+    if (breakOnWait) throw ProgramEnd{EndReason::breakKey};
+    // A stop of the program lasts `stoppedFor` and ends as the program is continued.
+    if (stopsLeft > 0) {
+      --stopsLeft;
+      std::this_thread::sleep_for(stoppedFor);
+      return WaitResult::resumed;
+    }
+    return poll(watched, timeout);
+  }
+
+  int calls = 0;
+  std::chrono::milliseconds longest{0};
+  bool breakOnWait = false;
+  int stopsLeft = 0;  // how many of the first waits are stops
+  std::chrono::milliseconds stoppedFor{0};
+
+ private:
+  static WaitResult poll(std::span<pollfd> watched, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     for (;;) {

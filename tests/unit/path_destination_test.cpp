@@ -25,17 +25,13 @@
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/temp_directory.h"
-#include "tests/support/test_waiters.h"
 
 namespace parchmentwardenry {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::InterruptedWaiter;
 using testing::readFile;
-using testing::RecordingWaiter;
-using testing::ResumingWaiter;
 using testing::writeFile;
 
 constexpr std::chrono::milliseconds shortTimeout = 300ms;
@@ -166,7 +162,7 @@ TEST_F(PathDestinationTest, AnswersEachKindOfDestination) {
 TEST_F(PathDestinationTest, TimesOutWhenTheReaderStopsAndKeepsExactlyTheAcceptedPrefix) {
   const fs::path path = fifo();
   const int reader = openReader(path);
-  RecordingWaiter waiter;
+  PollWaiter waiter;
   PathDestination destination(path, shortTimeout, waiter, causes_);
   const std::string bytes = pattern(1 << 20);
 
@@ -216,7 +212,9 @@ TEST_F(PathDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   const fs::path path = fifo();
   openReader(path);
   constexpr int stops = 2;
-  ResumingWaiter waiter(stops, stoppedFor);
+  PollWaiter waiter;
+  waiter.stopsLeft = stops;
+  waiter.stoppedFor = stoppedFor;
   PathDestination destination(path, shortTimeout, waiter, causes_);
 
   const auto start = std::chrono::steady_clock::now();
@@ -231,7 +229,8 @@ TEST_F(PathDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
 TEST_F(PathDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {
   const fs::path path = fifo();
   openReader(path);
-  InterruptedWaiter waiter;
+  PollWaiter waiter;
+  waiter.breakOnWait = true;
   PathDestination destination(path, shortTimeout, waiter, causes_);
   EXPECT_THROW(destination.send(pattern(1 << 20)), ProgramEnd);
 }

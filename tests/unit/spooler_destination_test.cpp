@@ -25,16 +25,15 @@
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/temp_directory.h"
-#include "tests/support/test_waiters.h"
+#include "tests/support/written_causes.h"
 
 namespace parchmentwardenry {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::InterruptedWaiter;
 using testing::readFile;
-using testing::ResumingWaiter;
+using testing::writtenCauses;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds patient = 5s;
@@ -143,7 +142,7 @@ echo 'lp: request id is office-1 (1 file(s))')");
   }
   const unsigned long ignored = std::stoul(readFile(dir_ / "ignored").substr(7), nullptr, 16);
   EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0u) << "lp must not inherit SIGPIPE ignored";
-  EXPECT_TRUE(causes_.all().empty());
+  EXPECT_TRUE(writtenCauses(causes_).empty());
   EXPECT_FALSE(hasChildren());
 }
 
@@ -205,9 +204,9 @@ TEST_P(LpOutcomeTest, EndsInTimeWithTheStatusAndTheCause) {
     EXPECT_GE(took, c.timeout);
   }
   if (c.cause) {
-    EXPECT_EQ(causes_.all(), std::vector<std::string>{c.cause});
+    EXPECT_EQ(writtenCauses(causes_), std::vector<std::string>{c.cause});
   } else {
-    EXPECT_TRUE(causes_.all().empty()) << causes_.all().front();
+    EXPECT_TRUE(writtenCauses(causes_).empty()) << writtenCauses(causes_).front();
   }
   EXPECT_FALSE(hasChildren()) << "lp was left running or unreaped";
 }
@@ -257,7 +256,7 @@ TEST_F(SpoolerDestinationTest, ALongMessageIsCutAtAWholeCharacter) {
     FaultCauses causes;
     SpoolerDestination destination("", patient, waiter_, causes);
     EXPECT_EQ(print(destination, sheetBytes()), printer_status::ioError);
-    EXPECT_EQ(causes.all(), std::vector<std::string>{kept}) << extra;
+    EXPECT_EQ(writtenCauses(causes), std::vector<std::string>{kept}) << extra;
   }
 }
 
@@ -265,12 +264,13 @@ TEST_F(SpoolerDestinationTest, ALpMissingFromThePathIsAnInputOutputError) {
   usePath((dir_ / "bin").string());
   SpoolerDestination destination("", patient, waiter_, causes_);
   EXPECT_EQ(print(destination, "x\r\n"), printer_status::ioError);
-  EXPECT_EQ(causes_.all(), std::vector<std::string>{"lp: No such file or directory"});
+  EXPECT_EQ(writtenCauses(causes_), std::vector<std::string>{"lp: No such file or directory"});
 }
 
 TEST_F(SpoolerDestinationTest, TheBreakKeyWhileLpRunsEndsItAndReapsIt) {
   fakeLp("exec sleep 60");
-  InterruptedWaiter waiter;
+  PollWaiter waiter;
+  waiter.breakOnWait = true;
   SpoolerDestination destination("", patient, waiter, causes_);
   destination.send("x\r\n");
   EXPECT_THROW(destination.handOverJob("spell book"), ProgramEnd);
@@ -315,10 +315,12 @@ echo "$1 $6 $7" > "$DIR/session")");
 
 TEST_F(SpoolerDestinationTest, TimeSpentStoppedIsNotLpsDelay) {
   fakeLp("cat > /dev/null");
-  ResumingWaiter waiter(2, 2 * shortTimeout);
+  PollWaiter waiter;
+  waiter.stopsLeft = 2;
+  waiter.stoppedFor = 2 * shortTimeout;
   SpoolerDestination destination("", shortTimeout, waiter, causes_);
   EXPECT_EQ(print(destination, sheetBytes()), 0);
-  EXPECT_TRUE(causes_.all().empty());
+  EXPECT_TRUE(writtenCauses(causes_).empty());
 }
 
 TEST_F(SpoolerDestinationTest, AJobPastTheBoundIsRefusedAtTheBound) {
@@ -327,7 +329,7 @@ TEST_F(SpoolerDestinationTest, AJobPastTheBoundIsRefusedAtTheBound) {
   const PrinterReply reply = destination.send("bc");
   EXPECT_EQ(reply.accepted, 1u);
   EXPECT_EQ(reply.status, printer_status::ioError);
-  EXPECT_EQ(causes_.all().size(), 1u);
+  EXPECT_EQ(writtenCauses(causes_).size(), 1u);
 }
 
 // Through the port: a refused hand-over is a fault of the job, after all its lines were sent.
