@@ -25,6 +25,7 @@
 #include "tests/support/clean_print.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/write_calls.h"
 
 using namespace parchmentwardenry;
 namespace fs = std::filesystem;
@@ -62,16 +63,6 @@ const std::vector<Job>& jobs() {
       {"60 lines of 48-79", printSyntheticLines},
   };
   return all;
-}
-
-long writeCalls() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value) {
-    if (key == "syscw:") return value;
-  }
-  throw std::runtime_error("no syscw in /proc/self/io");
 }
 
 double medianMicroseconds(std::vector<Clock::duration> times) {
@@ -124,9 +115,10 @@ void benchJob(const fs::path& path, const Job& job) {
   const std::vector<std::string> lines = linesWithEnds(bytes);
 
   fs::remove(path);
-  const long before = writeCalls();
+  const long before = testing::writeCalls();
+  if (before < 0) throw std::runtime_error("the system does not count write calls");
   printThroughPort(path, job);
-  const long calls = writeCalls() - before;
+  const long calls = testing::writeCalls() - before;
   std::ifstream printed(path, std::ios::binary);
   if (std::string(std::istreambuf_iterator<char>(printed), {}) != bytes)
     throw std::runtime_error(std::string(job.name) + ": the file differs from the job's bytes");

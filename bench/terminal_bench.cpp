@@ -11,8 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "tests/support/write_calls.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ std::string readUntilQuiet(int master, std::chrono::milliseconds quiet) {
     if (count <= 0) return out;
     out.append(buffer, static_cast<std::size_t>(count));
   }
-}
-
-long writeCalls(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value) {
-    if (key == "syscw:") return value;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -83,7 +74,7 @@ FirstMenu firstMenuOn(const char* program, const Kind& kind) {
   int master = -1;
   const pid_t pid = startIn(program, kind, master);
   const std::size_t bytes = readUntilQuiet(master, 300ms).size();
-  const long writes = writeCalls(pid);
+  const long writes = parchmentwardenry::testing::writeCalls(std::to_string(pid));
   stop(pid);
   close(master);
   return {bytes, writes};

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/pc_palette.h"
+
 namespace parchmentwardenry::e2e {
 
 struct EmulatorCallbacks {
@@ -51,10 +53,6 @@ constexpr VTermScreenCallbacks screenCallbacks{
     .sb_popline = nullptr,
 };
 
-// The terminal numbers its colours red, green, yellow, blue, ...; the PC blue, green, cyan,
-// red, ...: the same swap turns either order into the other.
-constexpr int otherHueOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int rgbOf(const VTermColor& color) {
   if (!VTERM_COLOR_IS_RGB(&color)) return -1;
   return (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue;
@@ -62,8 +60,7 @@ int rgbOf(const VTermColor& color) {
 
 int paletteNumber(const VTermColor& color) {
   if (!VTERM_COLOR_IS_INDEXED(&color) || color.indexed.idx > 15) return -1;
-  const int index = color.indexed.idx;
-  return (index & 8) | otherHueOrder[index & 7];
+  return testing::pc_palette::otherOrder(color.indexed.idx);
 }
 
 void setCloseOnExec(int fd) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+// The program's cursor position, a header of plain data: the tests link none of its code.
+#include "console/screen.h"
 #include "tests/support/utf8.h"
 
 struct VTerm;
@@ -35,12 +37,6 @@ struct DecodedCell {
   // The colours as 0xRRGGBB where the program chose them by their RGB values; -1 otherwise.
   int foregroundRgb = -1;
   int backgroundRgb = -1;
-};
-
-struct CursorPosition {
-  int row = 0;
-  int column = 0;
-  bool operator==(const CursorPosition&) const = default;
 };
 
 struct SessionOptions {

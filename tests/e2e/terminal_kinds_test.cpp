@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/pc_palette.h"
 
 namespace parchmentwardenry::e2e {
 
@@ -26,18 +27,10 @@ namespace parchmentwardenry::testing {
 
 template <>
 struct DisplayView<e2e::DirectColors> {
-  // The PC's 16 colours, by their numbers.
-  static constexpr int pcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  static int pcColorOf(int rgb) {
-    const auto found = std::find(std::begin(pcRgb), std::end(pcRgb), rgb);
-    return rgb < 0 || found == std::end(pcRgb) ? -1 : static_cast<int>(found - std::begin(pcRgb));
-  }
   static SeenCell cell(const e2e::DirectColors& display, int row, int column) {
     const e2e::DecodedCell cell = display.session.cell(row, column);
-    return {cell.character, pcColorOf(cell.foregroundRgb), cell.blink,
-            pcColorOf(cell.backgroundRgb)};
+    return {cell.character, pc_palette::numberOfRgb(cell.foregroundRgb), cell.blink,
+            pc_palette::numberOfRgb(cell.backgroundRgb)};
   }
   static std::string dump(const e2e::DirectColors& display) { return display.session.dump(); }
 };

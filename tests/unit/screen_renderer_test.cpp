@@ -10,13 +10,11 @@
 #include <string>
 
 #include "console/code_page_437.h"
+#include "tests/support/pc_palette.h"
 #include "tests/support/utf8.h"
 
 namespace parchmentwardenry {
 namespace {
-
-// The terminal's colour index for each palette colour: blue is the terminal's 4, red its 1, ...
-constexpr int terminalIndexOf[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // A real terminal emulator, 80x25, fed what the renderer sends.
 class DecodedTerminal {
@@ -43,11 +41,6 @@ class DecodedTerminal {
   VTermScreen* screen_;
 };
 
-// The PC's colours as RGB values, for a terminal that shows direct colour.
-constexpr std::uint32_t pcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 // How the terminal should show the model: in the terminal's 16 colours or in the PC's RGB
 // values, and each code page 437 character as which Unicode character.
 struct Shown {
@@ -60,9 +53,10 @@ bool showsColor(const VTermColor& shown, int color, const Shown& as) {
   if (as.direct) {
     return VTERM_COLOR_IS_RGB(&shown) &&
            ((std::uint32_t{shown.rgb.red} << 16) | (std::uint32_t{shown.rgb.green} << 8) |
-            shown.rgb.blue) == pcRgb[color];
+            shown.rgb.blue) == testing::pc_palette::rgb[color];
   }
-  return VTERM_COLOR_IS_INDEXED(&shown) && shown.indexed.idx == terminalIndexOf[color];
+  return VTERM_COLOR_IS_INDEXED(&shown) &&
+         shown.indexed.idx == testing::pc_palette::otherOrder(color);
 }
 
 // The first cell the terminal shows differently from the model, or "".
