@@ -3,8 +3,6 @@
 // go from a shell (and, for reference, started directly with the bytes in a file). Each time
 // runs until lp has ended.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "program/destination_choice.h"
 #include "sheets/monster_sheet.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/poll_waiter.h"
 
@@ -51,18 +50,11 @@ void printThroughSpooler() {
 
 // Runs a command with its standard input from `input`, and waits for it.
 void runWithInput(const std::vector<std::string>& command, const fs::path& input) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (failed || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status))
-    throw std::runtime_error("lp failed: " + command.front());
+  const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw std::runtime_error("cannot open " + input.string());
+  const pid_t child = testing::launch(command, {in});
+  ::close(in);
+  if (testing::waitForExit(child) != 0) throw std::runtime_error("lp failed: " + command.front());
 }
 
 double medianMilliseconds(std::vector<Clock::duration> times) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry::e2e {
@@ -31,34 +32,16 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
   TempDirectory directory;
   const std::filesystem::path outPath = out.empty() ? directory.path() / "out" : out;
   const std::filesystem::path errorPath = directory.path() / "error";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    const int input = ::open("/dev/null", O_RDONLY);
-    const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || output < 0 || error < 0) ::_exit(126);
-    ::dup2(input, STDIN_FILENO);
-    ::dup2(output, STDOUT_FILENO);
-    ::dup2(error, STDERR_FILENO);
-    std::vector<const char*> argv{program};
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    ::execv(argv.front(), const_cast<char* const*>(argv.data()));
-    ::_exit(127);
-  }
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (input < 0 || output < 0 || error < 0) throw std::runtime_error("cannot open the run's files");
+  std::vector<std::string> command{program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const pid_t child = testing::launch(command, {input, output, error}, {}, true);
+  for (const int fd : {input, output, error}) ::close(fd);
   Answer answer;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return answer;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  answer.status = testing::waitForExit(child, 5s);
   if (out.empty()) answer.out = readFile(outPath);
   answer.error = readFile(errorPath);
   return answer;

@@ -1,10 +1,11 @@
 #include "tests/e2e/command_run.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
+
+#include "tests/support/child_process.h"
 
 namespace parchmentwardenry::e2e {
 
@@ -13,26 +14,15 @@ CommandRun runCommand(const std::vector<std::string>& command,
                       bool withErrors) {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
-    if (withErrors) ::dup2(pipeEnds[1], STDERR_FILENO);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv.front(), argv.data());
-    ::_exit(127);
-  }
+  const pid_t child =
+      testing::launch(command, {-1, pipeEnds[1], withErrors ? pipeEnds[1] : -1}, environment);
   ::close(pipeEnds[1]);
   CommandRun run;
   char bytes[4096];
   for (ssize_t count; (count = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;)
     run.output.append(bytes, static_cast<std::size_t>(count));
   ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = testing::waitForExit(child);
   return run;
 }
 

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "tests/e2e/command_run.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry::e2e {
 
@@ -37,12 +39,6 @@ printf '%s' "$3" > "$dir/job-$1.title"
 printf '%s' "$5" > "$dir/job-$1.options"
 mv "$dir/.job-$1" "$dir/job-$1"
 )";
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
 
 // The scheduler writes only where its user may.
 void giveToSchedulerUser(const fs::path& path) {
@@ -74,18 +70,12 @@ std::optional<std::string> TestScheduler::pagesUnavailable() {
 
 TestScheduler::TestScheduler() {
   writeConfiguration();
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    const std::string config = (directory() / "cupsd.conf").string();
-    const std::string files = (directory() / "cups-files.conf").string();
-    ::execl(scheduler, scheduler, "-f", "-c", config.c_str(), "-s", files.c_str(), nullptr);
-    ::_exit(127);
-  }
-  if (pid_ < 0) throw std::runtime_error("cannot start the print scheduler");
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) throw std::runtime_error("cannot open /dev/null");
+  pid_ = testing::launch({scheduler, "-f", "-c", (directory() / "cupsd.conf").string(), "-s",
+                          (directory() / "cups-files.conf").string()},
+                         {null, null, null});
+  ::close(null);
   try {
     waitUntilServing();
   } catch (...) {
@@ -98,15 +88,7 @@ TestScheduler::TestScheduler() {
 TestScheduler::~TestScheduler() {
   ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + stopWait;
-  while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
+  testing::waitForExit(pid_, stopWait);
 }
 
 std::string TestScheduler::server() const {
@@ -130,25 +112,27 @@ void TestScheduler::writeConfiguration() const {
     fs::create_directory(dir / "bin" / "filter");
   }
   const fs::path backend = dir / "bin" / "backend" / "keep";
-  writeText(backend, backendScript);
+  testing::writeFile(backend, backendScript);
   fs::permissions(backend, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
 
-  writeText(dir / "cupsd.conf", "Listen " + server() +
-                                    "\n"
-                                    "Browsing Off\n"
-                                    "DefaultAuthType None\n"
-                                    "WebInterface No\n"
-                                    "LogLevel warn\n"
-                                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                    "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                    "  </Limit>\n</Policy>\n");
+  testing::writeFile(dir / "cupsd.conf",
+                     "Listen " + server() +
+                         "\n"
+                         "Browsing Off\n"
+                         "DefaultAuthType None\n"
+                         "WebInterface No\n"
+                         "LogLevel warn\n"
+                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                         "  </Limit>\n</Policy>\n");
   const std::string d = dir.string();
-  writeText(dir / "cups-files.conf",
-            "ServerRoot " + d + "\nRequestRoot " + d + "/spool\nTempDir " + d +
-                "/spool/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nServerBin " + d +
-                "/bin\nAccessLog " + d + "/log/access_log\nErrorLog " + d +
-                "/log/error_log\nPageLog " + d + "/log/page_log\nUser lp\nGroup lp\n");
+  testing::writeFile(dir / "cups-files.conf",
+                     "ServerRoot " + d + "\nRequestRoot " + d + "/spool\nTempDir " + d +
+                         "/spool/tmp\nCacheDir " + d + "/cache\nStateDir " + d +
+                         "/state\nServerBin " + d + "/bin\nAccessLog " + d +
+                         "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d +
+                         "/log/page_log\nUser lp\nGroup lp\n");
 }
 
 fs::path TestScheduler::jobsDirectory(const std::string& queueName) const {

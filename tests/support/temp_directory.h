@@ -43,6 +43,7 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline void writeFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace parchmentwardenry::testing
