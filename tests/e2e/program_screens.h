@@ -52,25 +52,11 @@ inline void putAddress(ExpectedScreen& screen, int firstRow) {
   putAddress(screen, firstRow, Contact{});
 }
 
-// The recovery screen after the answer "n", rows 1-20, then the display check below it.
 inline ExpectedScreen displayCheckBelowRecovery() {
-  ExpectedScreen screen = recoveryScreen();
-  screen.put(20, 12, "n", color::white);
-  putDisplayCheck(screen, 21);
-  return screen;
+  return testing::displayCheckBelowRecovery(Contact{});
 }
-
-// After the answer "n" to the check: the notice has scrolled rows 1-24 up thirteen times.
 inline ExpectedScreen noticeAfterScrolling() {
-  const Contact contact;
-  ExpectedScreen screen;
-  putAddress(screen, 1, contact);
-  screen.put(5, 1, "ATTN: Pward Problem", color::white);
-  screen.put(7, 1, "Try again? n", color::white);
-  putDisplayCheck(screen, 8);
-  screen.put(11, 3, "n", color::white);
-  putNonColourNotice(screen, 12, contact);
-  return screen;
+  return testing::noticeAfterScrolling(Contact{});
 }
 
 }  // namespace parchmentwardenry::e2e

@@ -45,10 +45,16 @@ struct Contact {
 inline ExpectedScreen recoveryScreen(const Contact& contact);
 // The four address lines of the maker, in white, from `firstRow` down.
 inline void putAddress(ExpectedScreen& screen, int firstRow, const Contact& contact);
-// The display check's blinking box on `row`, its question two rows below and its prompt below that.
-inline void putDisplayCheck(ExpectedScreen& screen, int row);
+// The display check's blinking box on `row`, its question two rows below and its prompt below that,
+// with the answer typed at it.
+inline void putDisplayCheck(ExpectedScreen& screen, int row, std::string_view answer = {});
 // The non-colour notice from `firstRow`, down to the second row of its last text.
 inline void putNonColourNotice(ExpectedScreen& screen, int firstRow, const Contact& contact);
+
+// The recovery screen after the answer "n", rows 1-20, then the display check below it.
+inline ExpectedScreen displayCheckBelowRecovery(const Contact& contact);
+// After the answer "n" to that check: the notice has scrolled rows 1-24 up thirteen times.
+inline ExpectedScreen noticeAfterScrolling(const Contact& contact);
 
 namespace detail {
 
@@ -138,10 +144,11 @@ inline void putAddress(ExpectedScreen& screen, int firstRow, const Contact& cont
   screen.put(firstRow + 3, 1, contact.postalCode, color::white);
 }
 
-inline void putDisplayCheck(ExpectedScreen& screen, int row) {
+inline void putDisplayCheck(ExpectedScreen& screen, int row, std::string_view answer) {
   screen.put(row, 1, U"███", color::red, true);
   screen.put(row + 2, 1, "Did your screen just display a flashing box?", color::white);
   screen.put(row + 3, 1, "? ", color::white);
+  screen.put(row + 3, 3, answer, color::white);
 }
 
 inline void putNonColourNotice(ExpectedScreen& screen, int firstRow, const Contact& contact) {
@@ -154,6 +161,23 @@ inline void putNonColourNotice(ExpectedScreen& screen, int firstRow, const Conta
   screen.put(firstRow + 6, 1, "ATTN:Pward Non-Color", color::white);
   screen.put(firstRow + 10, 1, last.substr(0, 80), color::white);
   screen.put(firstRow + 11, 1, last.substr(80), color::white);
+}
+
+inline ExpectedScreen displayCheckBelowRecovery(const Contact& contact) {
+  ExpectedScreen screen = recoveryScreen(contact);
+  screen.put(20, 12, "n", color::white);
+  putDisplayCheck(screen, 21);
+  return screen;
+}
+
+inline ExpectedScreen noticeAfterScrolling(const Contact& contact) {
+  ExpectedScreen screen;
+  putAddress(screen, 1, contact);
+  screen.put(5, 1, "ATTN: Pward Problem", color::white);
+  screen.put(7, 1, "Try again? n", color::white);
+  putDisplayCheck(screen, 8, "n");
+  putNonColourNotice(screen, 12, contact);
+  return screen;
 }
 
 }  // namespace parchmentwardenry::testing

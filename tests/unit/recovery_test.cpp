@@ -76,19 +76,8 @@ TEST_F(RecoveryTest, ALongDataLineStillFitsItsRow) {
 TEST_F(RecoveryTest, AnyOtherAnswerRunsTheDisplayCheckBelowTheScreen) {
   faultAt(0, 0x08);
   EXPECT_EQ(run({"a", "n", "n", "n"}), EndReason::displayCheckEnded);
-  testing::ExpectedScreen check = testing::recoveryScreen(contact);
-  check.put(20, 12, "n", testing::color::white);
-  putDisplayCheck(check, 21);
-  EXPECT_TRUE(check.shownBy(atAnswer(3)));
-  // The notice scrolls the screen up 13 rows.
-  testing::ExpectedScreen end;
-  putAddress(end, 1, contact);
-  end.put(5, 1, "ATTN: Pward Problem", testing::color::white);
-  end.put(7, 1, "Try again? n", testing::color::white);
-  putDisplayCheck(end, 8);
-  end.put(11, 3, "n", testing::color::white);
-  putNonColourNotice(end, 12, contact);
-  EXPECT_TRUE(end.shownBy(finalScreen()));
+  EXPECT_TRUE(testing::displayCheckBelowRecovery(contact).shownBy(atAnswer(3)));
+  EXPECT_TRUE(testing::noticeAfterScrolling(contact).shownBy(finalScreen()));
   EXPECT_EQ(finalScreen().cursor, (CursorPosition{24, 1}));
 }
 
@@ -147,7 +136,7 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
   testing::ExpectedScreen check;
   putDisplayCheck(check, 1);
   EXPECT_TRUE(check.shownBy(atAnswer(0)));
-  check.put(4, 3, "n", testing::color::white);
+  putDisplayCheck(check, 1, "n");
   putNonColourNotice(check, 5, contact);
   EXPECT_TRUE(check.shownBy(finalScreen()));
   EXPECT_EQ(finalScreen().cursor, (CursorPosition{17, 1}));
@@ -158,19 +147,15 @@ TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
   terminal.typedAhead = {2};  // an "n" typed at the menu before the frame failed
   EXPECT_EQ(run({"n", "y", "Y", "Y "}), EndReason::displayCheckEnded);
   testing::ExpectedScreen third;
-  for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}}) {
-    putDisplayCheck(third, row);
-    third.put(row + 3, 3, answer, testing::color::white);
-  }
+  for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}})
+    putDisplayCheck(third, row, answer);
   EXPECT_TRUE(third.shownBy(atAnswer(2)));
   // One discard as the check began: none between its questions.
   EXPECT_EQ(terminal.screensAtDiscard.size(), 1u);
   // The notice starts on row 13 and has scrolled up one row by its end.
   testing::ExpectedScreen end;
-  for (const auto& [row, answer] : {std::pair{4, "Y"}, std::pair{8, "Y"}}) {
-    putDisplayCheck(end, row);
-    end.put(row + 3, 3, answer, testing::color::white);
-  }
+  for (const auto& [row, answer] : {std::pair{4, "Y"}, std::pair{8, "Y"}})
+    putDisplayCheck(end, row, answer);
   end.put(2, 1, "Did your screen just display a flashing box?", testing::color::white);
   end.put(3, 1, "? y", testing::color::white);
   putNonColourNotice(end, 12, contact);
