@@ -57,11 +57,14 @@ TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) 
   ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
   s.type("n\r");
   ASSERT_TRUE(s.waitUntil([&] { return noticeAfterScrolling().shownBy(s); }));
+  // Fewer than the four bells out: the last tone has not begun, so the play-out has a quarter of a
+  // second to go at least.
+  ASSERT_LT(bells(), 4u) << "the bells had played out before the signal could be sent";
   s.sendSignal(SIGTERM);
   const std::optional<int> status = s.waitExit();
   ASSERT_TRUE(status);
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_TRUE(WEXITSTATUS(*status) == 143 || WEXITSTATUS(*status) == 1) << WEXITSTATUS(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 143) << "the signal did not cut the play-out short";
   EXPECT_TRUE(settingsRestored());
   EXPECT_TRUE(s.cursorVisible());
   EXPECT_EQ(s.output().find("terminate"), std::string::npos);

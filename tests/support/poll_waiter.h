@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <functional>
+#include <span>
 #include <thread>
 
 #include "console/program_end.h"
@@ -21,6 +23,7 @@ class PollWaiter : public Waiter {
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     ++calls;
     longest = std::max(longest, timeout);
+    if (beforeWait) beforeWait(watched);
     // The user presses Ctrl+C the moment the program has to wait.
     if (breakOnWait) throw ProgramEnd{EndReason::breakKey};
     // A stop of the program lasts `stoppedFor` and ends as the program is continued.
@@ -37,6 +40,8 @@ class PollWaiter : public Waiter {
   bool breakOnWait = false;
   int stopsLeft = 0;  // how many of the first waits are stops
   std::chrono::milliseconds stoppedFor{0};
+  // Told of each wait as it begins, with what it watches.
+  std::function<void(std::span<pollfd> watched)> beforeWait;
 
  private:
   static WaitResult poll(std::span<pollfd> watched, std::chrono::milliseconds timeout) {

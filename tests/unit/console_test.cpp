@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -277,11 +278,13 @@ TEST_F(ConsoleTest, ABreakWhileAnAnswerIsTypedActsAfterTheAnswer) {
 
 TEST_F(ConsoleTest, TheErrorReportStandsOnANewLineAndEndsTheProgram) {
   console.writeText("drawing");
+  std::optional<EndReason> reason;
   try {
     console.reportError(ConsoleFault("setColor 40 on 0"));
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.reason, EndReason::errorReport);
+    reason = end.reason;
   }
+  EXPECT_EQ(reason, EndReason::errorReport);
   EXPECT_EQ(rowText(screen(), 2, 1, 7), "Error 5");
   EXPECT_NE(rowText(screen(), 2).find("setColor 40"), std::string::npos);
 }

@@ -1,14 +1,17 @@
 #include "printer/spooler_destination.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,14 +280,21 @@ TEST_F(SpoolerDestinationTest, TheBreakKeyWhileLpRunsEndsItAndReapsIt) {
   EXPECT_FALSE(hasChildren());
 }
 
-// Where the system reaps lp itself, its status is lost: that is no proof of a printed sheet.
+// Where something else in the process reaps lp first, its status is lost: that is no proof of a
+// printed sheet, even from an lp that read the whole job and succeeded.
 TEST_F(SpoolerDestinationTest, AnLpWhoseStatusCannotBeReadHasNotPrinted) {
-  fakeLp("cat > /dev/null; exit 1");
-  const auto saved = std::signal(SIGCHLD, SIG_IGN);
-  SpoolerDestination destination("", patient, waiter_, causes_);
-  const std::uint8_t status = print(destination, sheetBytes());
-  std::signal(SIGCHLD, saved);
-  EXPECT_EQ(status, printer_status::ioError);
+  fakeLp("cat > /dev/null; exit 0");
+  PollWaiter waiter;
+  // Once the whole job is written (nothing is watched for room any more), lp is reaped here.
+  waiter.beforeWait = [](std::span<pollfd> watched) {
+    if (std::none_of(watched.begin(), watched.end(),
+                     [](const pollfd& entry) { return entry.fd >= 0 && (entry.events & POLLOUT); }))
+      ::waitpid(-1, nullptr, 0);
+  };
+  SpoolerDestination destination("", patient, waiter, causes_);
+  EXPECT_EQ(print(destination, sheetBytes()), printer_status::ioError);
+  EXPECT_EQ(writtenCauses(causes_),
+            std::vector<std::string>{std::string("lp: ") + std::strerror(ECHILD)});
   EXPECT_FALSE(hasChildren());
 }
 
