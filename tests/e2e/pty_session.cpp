@@ -6,13 +6,16 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -366,6 +369,47 @@ std::optional<char> PtySession::programState() const {
   const std::size_t nameEnd = text.rfind(')');
   if (nameEnd == std::string::npos || nameEnd + 2 >= text.size()) return std::nullopt;
   return text[nameEnd + 2];
+}
+
+bool PtySession::programWaitsToWrite() const {
+  std::ifstream call("/proc/" + std::to_string(program_) + "/syscall");
+  long number = -1;
+  std::string fdsText, countText;
+  if (!(call >> number >> fdsText >> countText)) return false;
+  bool polls = number == SYS_ppoll;
+#ifdef SYS_poll
+  polls = polls || number == SYS_poll;
+#endif
+  if (!polls) return false;
+  const auto address = static_cast<off_t>(std::stoull(fdsText, nullptr, 16));
+  const auto count = static_cast<std::size_t>(std::stoull(countText, nullptr, 16));
+  std::vector<pollfd> watched(std::min<std::size_t>(count, 16));
+  const int memory = ::open(("/proc/" + std::to_string(program_) + "/mem").c_str(), O_RDONLY);
+  if (memory < 0) return false;
+  const std::size_t size = watched.size() * sizeof(pollfd);
+  const bool read = ::pread(memory, watched.data(), size, address) == static_cast<ssize_t>(size);
+  ::close(memory);
+  return read && std::any_of(watched.begin(), watched.end(),
+                             [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+}
+
+std::vector<std::pair<std::string, char>> PtySession::programChildren() const {
+  std::vector<std::pair<std::string, char>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    // "PID (NAME) STATE PPID ...": the name is in parentheses and may hold anything.
+    const std::size_t nameStart = text.find('(');
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameStart == std::string::npos || nameEnd == std::string::npos) continue;
+    std::istringstream rest(text.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == program_)
+      children.emplace_back(text.substr(nameStart + 1, nameEnd - nameStart - 1), state);
+  }
+  return children;
 }
 
 bool PtySession::pump(std::chrono::milliseconds wait) {

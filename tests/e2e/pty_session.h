@@ -120,6 +120,11 @@ class PtySession {
   pid_t programPid() const { return program_; }
   // The program's state letter from /proc (R, S, T, Z, ...); nothing once it has been reaped.
   std::optional<char> programState() const;
+  // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
+  // call and the descriptors it watches.
+  bool programWaitsToWrite() const;
+  // The program's children, each one's command name and state letter, from /proc.
+  std::vector<std::pair<std::string, char>> programChildren() const;
   // User and system time the program used, once waitExit has seen it end.
   std::optional<std::chrono::microseconds> cpuTime() const { return cpuTime_; }
   // Whether the program ever switched the terminal to its alternate screen, or set its title.

@@ -642,6 +642,12 @@ constexpr auto giveBackBound = 1s;
 
 // Its buffer full, or its output stopped by flow control.
 enum class Unread { FullBuffer, FlowControlled };
+std::string nameOf(Unread unread) {
+  return unread == Unread::FullBuffer ? "FullBuffer" : "FlowControlled";
+}
+void PrintTo(Unread unread, std::ostream* out) {
+  *out << nameOf(unread);
+}
 
 class UnreadTerminalTest : public ProgramTest, public ::testing::WithParamInterface<Unread> {};
 
@@ -655,7 +661,7 @@ TEST_P(UnreadTerminalTest, SigtermEndsTheProgramWithinTheGiveBacksBound) {
   }
   // The window's change repaints the whole screen, which the terminal does not take.
   s.resize(screenRows, screenColumns + 1);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsToWrite(); })) << "the repaint went out";
 
   const auto sent = std::chrono::steady_clock::now();
   s.sendSignal(SIGTERM);
@@ -675,8 +681,7 @@ TEST_P(UnreadTerminalTest, SigtermEndsTheProgramWithinTheGiveBacksBound) {
 INSTANTIATE_TEST_SUITE_P(Terminals, UnreadTerminalTest,
                          ::testing::Values(Unread::FullBuffer, Unread::FlowControlled),
                          [](const ::testing::TestParamInfo<Unread>& param) {
-                           return param.param == Unread::FullBuffer ? "FullBuffer"
-                                                                    : "FlowControlled";
+                           return nameOf(param.param);
                          });
 
 // --- A suspension while the printer makes no progress ---

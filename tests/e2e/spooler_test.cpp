@@ -38,6 +38,13 @@ bool hasEveryOption(const std::string& options, const std::string& wanted) {
   return true;
 }
 
+// Whether lp runs as the program's child, not yet ended.
+bool lpRuns(const PtySession& session) {
+  const auto children = session.programChildren();
+  return std::any_of(children.begin(), children.end(),
+                     [](const auto& child) { return child.first == "lp" && child.second != 'Z'; });
+}
+
 // The program built to print through the scheduler's queue, run against a scheduler of the
 // test's own. Its standard error goes to a file, to be read when it has ended.
 class SpoolerTest : public ProgramTest {
@@ -80,12 +87,14 @@ class SpoolerTest : public ProgramTest {
 TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
   // The same sheets, appended to a file by the program that prints to one.
   startAtMenu(PROGRAM_PATH);
-  for (const SheetJob& job : sheetJobs()) ASSERT_TRUE(printAndReturn(job.letter, inTime)) << job.letter;
+  for (const SheetJob& job : sheetJobs())
+    ASSERT_TRUE(printAndReturn(job.letter, inTime)) << job.letter;
   ASSERT_TRUE(exitsFromMenu());
   const std::string printedToFile = readFile(printout());
 
   startSpooler();
-  for (const SheetJob& job : sheetJobs()) ASSERT_TRUE(printAndReturn(job.letter, inTime)) << job.letter;
+  for (const SheetJob& job : sheetJobs())
+    ASSERT_TRUE(printAndReturn(job.letter, inTime)) << job.letter;
   ASSERT_TRUE(exitsFromMenu());
   const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(sheetJobs().size(), inTime);
   ASSERT_EQ(jobs.size(), sheetJobs().size());
@@ -132,7 +141,7 @@ TEST_F(SpoolerTest, TheBreakKeyWhileTheSheetPrintsLeavesNoJobQueued) {
   ASSERT_TRUE(printSheet('d'));
   const ExpectedScreen printing = roomSheetPrintingScreen();
   ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
-  std::this_thread::sleep_for(printerTimeout / 4);
+  ASSERT_TRUE(s.waitUntil([&] { return lpRuns(s); })) << "lp never ran";
   s.type("\x03");
   EXPECT_TRUE(endsWith(breakStatus, printerTimeout / 2));
   EXPECT_TRUE(settingsRestored());
@@ -155,7 +164,8 @@ TEST_F(SpoolerTest, AnLpThatEndsWhileTheProgramIsSuspendedHasPrinted) {
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   scheduler().resume();
   ASSERT_EQ(scheduler().waitForJobs(1, inTime).size(), 1u);
-  std::this_thread::sleep_for(settling);  // for lp to end after the hand-over
+  ASSERT_TRUE(s.waitUntil([&] { return !lpRuns(s); }, inTime))
+      << "lp did not end after the hand-over";
   s.sendSignal(SIGCONT);
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, inTime)) << s.dump();
   EXPECT_TRUE(exitsFromMenu());

@@ -139,7 +139,9 @@ TEST(ScreenRendererTest, EachPaletteColourMapsToTheTerminalsColour) {
 
 TEST(ScreenRendererTest, GraphicsModeShowsAClearedScreen) {
   Screen screen = textScreen();
-  screen.at(5, 5) = {'g', 7, 0};
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) screen.at(row, column) = {'g', 14, 1};
+  }
   ScreenRenderer renderer;
   DecodedTerminal terminal;
   std::string out;
@@ -147,7 +149,16 @@ TEST(ScreenRendererTest, GraphicsModeShowsAClearedScreen) {
   screen.mode = DisplayMode::Graphics;
   renderer.render(screen, out);
   terminal.feed(out);
-  EXPECT_EQ(terminal.cell(5, 5).chars[0] == 0 ? U' ' : terminal.cell(5, 5).chars[0], U' ');
+  int written = 0;
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      const VTermScreenCell cell = terminal.cell(row, column);
+      const bool black = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ||
+                         (VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 0);
+      if ((cell.chars[0] != 0 && cell.chars[0] != U' ') || !black) ++written;
+    }
+  }
+  EXPECT_EQ(written, 0) << "cells still written or coloured";
 }
 
 // Line drawing as xterm's terminfo entry has it, in G0, and as the VT100's, shifted into G1.
