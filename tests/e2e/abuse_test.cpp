@@ -415,7 +415,10 @@ TEST_P(AbuseTest, RandomKeysNeitherBreakItNorReachTheScreenUnfiltered) {
       << files.size() << " files in the working directory";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AbuseTest, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, AbuseTest, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& param) {
+                           return "Seed" + std::to_string(param.param);
+                         });
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/support/case_name.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_fixture.h"
 
@@ -58,7 +59,8 @@ TEST_P(PrintJobTest, AnyOtherAnswerPrintsTheSheetThenClearsAndRedrawsTheMenu) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, PrintJobTest, ::testing::ValuesIn(testing::sheetJobs()));
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintJobTest, ::testing::ValuesIn(testing::sheetJobs()),
+                         testing::caseName);
 
 class PrintJobNoticeTest : public ProgramFixture {};
 
