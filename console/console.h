@@ -38,7 +38,6 @@ class Console {
   [[noreturn]] void reportError(const ConsoleFault& fault);
 
  private:
-  void checkBreak();
   void put(std::uint8_t character);
   void advance();
   void nextRow();
@@ -53,8 +52,8 @@ class Console {
 
   Terminal& terminal_;
   Screen screen_;
-  TextColor foreground_ = 7;
-  int background_ = 0;
+  TextColor foreground_ = defaultForeground;
+  int background_ = defaultBackground;
   // Where each character of the answer being typed was echoed (kept in step when the screen
   // scrolls).
   std::vector<CursorPosition> echoed_;
