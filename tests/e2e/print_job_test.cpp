@@ -56,7 +56,8 @@ TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
   EXPECT_EQ(sheet, testing::goldenBytes(job.golden));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(testing::jobsAndAllSections()), testing::caseName);
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(testing::jobsAndAllSections()),
+                         testing::caseName);
 
 using CharacterQuestionsTest = ProgramTest;
 
