@@ -3,8 +3,8 @@ set(PARCHMENTWARDENRY_PRINTER "printout.txt" CACHE STRING
     "Printer destination: spooler (the print spooler's default queue), spooler:QUEUE, or the path of a character device, a FIFO or a file (relative paths start at the working directory)")
 set(PARCHMENTWARDENRY_PRINTER_TIMEOUT "20" CACHE STRING
     "Seconds without progress after which the printer reports a time-out; for the spooler, how long lp may take")
-set(PARCHMENTWARDENRY_SPOOLER_OPTIONS "cpi=12 lpi=7" CACHE STRING
-    "Text options handed to the print spooler's lp with each sheet, separated by blanks, each name or name=value (empty for none)")
+set(PARCHMENTWARDENRY_SPOOLER_OPTIONS "fit" CACHE STRING
+    "Text options handed to the print spooler's lp with each sheet, separated by blanks, each name or name=value; fit for the pitch and margins fitted to each sheet (empty for none)")
 set(PARCHMENTWARDENRY_CONTACT_NAME "Quill Ashgrove" CACHE STRING "The maker's name")
 set(PARCHMENTWARDENRY_CONTACT_STREET "17 Lantern Row" CACHE STRING "The street line of the maker's address")
 set(PARCHMENTWARDENRY_CONTACT_CITY "Millbrook, Vale Province" CACHE STRING "The city line of the maker's address")

@@ -103,4 +103,18 @@ std::vector<std::string> TextFit::options() const {
           "page-left=" + std::to_string(pageLeft), "page-right=" + std::to_string(pageRight)};
 }
 
+std::vector<std::string> withFittedOptions(const std::vector<std::string>& options,
+                                           std::string_view job) {
+  std::vector<std::string> handed;
+  for (const std::string& option : options) {
+    if (option != fitOption) {
+      handed.push_back(option);
+      continue;
+    }
+    const std::vector<std::string> fitted = fitOnPaper(extentOf(job)).options();
+    handed.insert(handed.end(), fitted.begin(), fitted.end());
+  }
+  return handed;
+}
+
 }  // namespace parchmentwardenry

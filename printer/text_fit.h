@@ -35,4 +35,12 @@ struct TextFit {
 
 TextFit fitOnPaper(const SheetExtent& extent);
 
+// The word of the spooler options that stands for the options fitted to each sheet.
+inline constexpr std::string_view fitOption = "fit";
+
+// `options` as lp is handed them with `job`: each `fit` replaced, where it stands, by the
+// options fitted to the job; the others as they are.
+std::vector<std::string> withFittedOptions(const std::vector<std::string>& options,
+                                           std::string_view job);
+
 }  // namespace parchmentwardenry

@@ -120,9 +120,33 @@ TEST(CommandLineTest, HelpOfASpoolerBuildNamesItsQueue) {
       answer.out.find("Sheets go to: the print spooler's queue pward-test\n"
                       "  Each sheet becomes one spooler job, handed whole to lp.\n"
                       "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
-                      "    " SPOOLER_OPTIONS "\n\n"),
+                      "    " SPOOLER_OPTIONS "\n"),
       std::string::npos)
       << answer.out;
+}
+
+// The options said as each setting has them: fit said what it stands for, none said as none.
+TEST(CommandLineTest, HelpOfASpoolerBuildSaysItsOptions) {
+  const std::string destination =
+      "Sheets go to: the print spooler's default queue\n"
+      "  Each sheet becomes one spooler job, handed whole to lp.\n";
+  const std::string handed =
+      "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n";
+  const std::pair<const char*, std::string> builds[] = {
+      {DEFAULT_QUEUE_PROGRAM_PATH,
+       destination + handed +
+           "    fit\n"
+           "  fit: the pitch and margins fitted to each sheet, the largest type up to 10\n"
+           "  characters and 6 lines to the inch that fits A4 and Letter, centred on both.\n\n"},
+      {FIXED_OPTIONS_PROGRAM_PATH, destination + handed + "    cpi=12 lpi=7\n\n"},
+      {NO_OPTIONS_PROGRAM_PATH,
+       destination + "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n\n"},
+  };
+  for (const auto& [program, expected] : builds) {
+    const Answer answer = runWithoutTerminal({"--help"}, {}, program);
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_NE(answer.out.find(expected), std::string::npos) << answer.out;
+  }
 }
 
 struct Refusal {

@@ -119,6 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"SixtyLines", {40, 60}, {1035, 621, 163, 146}}),
     testing::caseName);
 
+// Only `fit` is replaced, by the job's own options, each time it stands in the list.
+TEST(WithFittedOptionsTest, ReplacesEachFitWhereItStands) {
+  using Options = std::vector<std::string>;
+  const std::string job = std::string(71, 'x') + "\r\n";  // as the room sheet: 10 cpi
+  const Options fitted = {"cpi=10", "lpi=6", "page-left=46", "page-right=30"};
+  EXPECT_EQ(withFittedOptions({}, job), Options{});
+  EXPECT_EQ(withFittedOptions({"cpi=12", "lpi=7"}, job), (Options{"cpi=12", "lpi=7"}));
+  EXPECT_EQ(withFittedOptions({"fit"}, job), fitted);
+  Options around = {"sides=one-sided"};
+  around.insert(around.end(), fitted.begin(), fitted.end());
+  around.push_back("page-left=54");
+  EXPECT_EQ(withFittedOptions({"sides=one-sided", "fit", "page-left=54"}, job), around);
+  EXPECT_EQ(withFittedOptions({"fitplot", "fit=1"}, job), (Options{"fitplot", "fit=1"}));
+}
+
 // What a text filter makes of the options on a page of the generic PDF printer: whole columns
 // and rows in the area the margins leave.
 struct Page {
