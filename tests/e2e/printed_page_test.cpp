@@ -372,25 +372,29 @@ int spareRows(const PageLayout& layout, const std::vector<Row>& rows, const Shee
 }
 
 // The PDF a printer got. The PPD's page sizes ask for a PJL job around it.
-PdfText pdfIn(const std::string& bytes, const fs::path& scratch) {
+std::string pdfOf(const std::string& bytes) {
   const std::size_t start = bytes.find("%PDF-");
   const std::size_t end = bytes.rfind("%%EOF");
   if (start == std::string::npos || end == std::string::npos || end < start)
     throw std::runtime_error("the printer got no PDF");
+  return bytes.substr(start, end + 5 - start);
+}
+
+// What the pages of that PDF hold.
+PdfText pdfIn(const std::string& bytes, const fs::path& scratch) {
   const fs::path pdf = scratch / "page.pdf";
-  writeFile(pdf, bytes.substr(start, end + 5 - start));
+  writeFile(pdf, pdfOf(bytes));
   return readPdfText(pdf);
 }
 
-// Where the pages a test reads are kept as PDF files, to be looked at: the directory that
-// PRINTED_PAGES names, if any.
+// Keeps the page as a PDF file, to be looked at, in the directory PRINTED_PAGES names, if any.
 void keepPage(const std::string& bytes, const std::string& name) {
   const char* kept = std::getenv("PRINTED_PAGES");
   if (!kept || !*kept) return;
   std::string file = name;
   std::replace_if(
-      file.begin(), file.end(), [](char c) { return !std::isalnum(c); }, '-');
-  writeFile(fs::path(kept) / (file + ".pdf"), bytes.substr(bytes.find("%PDF-")));
+      file.begin(), file.end(), [](unsigned char c) { return !std::isalnum(c); }, '-');
+  writeFile(fs::path(kept) / (file + ".pdf"), pdfOf(bytes));
 }
 
 // The sheet on one page, every row the whole of its line, inside the printer's margins with
