@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 
 // How long the scheduler and its filters may take over all the jobs of a test.
 constexpr std::chrono::milliseconds filterWait = 60s;
-// The rows a sheet leaves, at the least, inside the printer's bottom margin.
+// The room a sheet leaves, at the least, inside the printer's margins.
+constexpr int leastSpareColumns = 2;
 constexpr int leastSpareRows = 2;
 // How far apart two positions of the one layout may be, in points: the PDF rounds them.
 constexpr double sameSpot = 0.05;
@@ -299,14 +300,15 @@ struct SheetLines {
   std::size_t widest = 0;
 };
 
-// Where the page puts a sheet's column 0, how wide a column and how high a row are, and where
-// its ink begins and ends across the page.
+// Where the page puts a sheet's column 0 and its first line's baseline, how wide a column and
+// how high a row are, and where its ink begins and ends across the page.
 struct PageLayout {
   double leftEdge = 0;
   double columnWidth = 0;
   double rowHeight = 0;
   double inkLeft = 0;
   double inkRight = 0;
+  double firstBaseline = 0;
 };
 
 // A column's width, read from the row whose first and last runs stand the most columns apart:
@@ -356,16 +358,21 @@ std::optional<PageLayout> layoutOf(const std::vector<Row>& rows, const SheetLine
   }
   layout.inkLeft = layout.leftEdge + static_cast<double>(firstInked) * layout.columnWidth;
   layout.inkRight = layout.leftEdge + static_cast<double>(sheet.widest) * layout.columnWidth;
+  layout.firstBaseline =
+      rows.front().y + static_cast<double>(sheet.printed.front()) * layout.rowHeight;
   return layout;
+}
+
+// Whole columns the printer's margins leave beside the sheet's widest line, wherever it stands.
+int spareColumns(const PageLayout& layout, const ImageableArea& area) {
+  const double width = area.right - area.left - (layout.inkRight - layout.leftEdge);
+  return static_cast<int>(std::floor(width / layout.columnWidth + sameSpot / layout.columnWidth));
 }
 
 // Whole rows left between the sheet's last line and the bottom margin. A row reaches below its
 // baseline by what the first row leaves of its height above its own, from the top margin.
-int spareRows(const PageLayout& layout, const std::vector<Row>& rows, const SheetLines& sheet,
-              const ImageableArea& area) {
-  const double sheetTop =
-      rows.front().y + static_cast<double>(sheet.printed.front()) * layout.rowHeight;
-  const double belowBaseline = layout.rowHeight - (area.top - sheetTop);
+int spareRows(const PageLayout& layout, const std::vector<Row>& rows, const ImageableArea& area) {
+  const double belowBaseline = layout.rowHeight - (area.top - layout.firstBaseline);
   return static_cast<int>(
       std::floor((rows.back().y - belowBaseline - area.bottom) / layout.rowHeight +
                  sameSpot / layout.rowHeight));
@@ -418,8 +425,12 @@ void expectOnePageOfWholeLines(const PdfText& page, const GlyphNames& names,
               optionValue(options, "lpi", filterLpi) * pitchTolerance);
   EXPECT_GE(layout->inkLeft, area.left - sameSpot);
   EXPECT_LE(layout->inkRight, area.right + sameSpot);
-  EXPECT_LE(rows.front().y, area.top);
-  const int rowsLeft = spareRows(*layout, rows, sheet, area);
+  // The first line's row right below the top margin.
+  EXPECT_LE(layout->firstBaseline, area.top);
+  EXPECT_GT(layout->firstBaseline, area.top - layout->rowHeight);
+  const int columnsLeft = spareColumns(*layout, area);
+  const int rowsLeft = spareRows(*layout, rows, area);
+  EXPECT_GE(columnsLeft, leastSpareColumns) << "widest line " << sheet.widest;
   EXPECT_GE(rowsLeft, leastSpareRows) << sheet.lines.size() << " lines";
   const double leftMargin = layout->inkLeft;
   const double rightMargin = size.width - layout->inkRight;
@@ -432,7 +443,8 @@ void expectOnePageOfWholeLines(const PdfText& page, const GlyphNames& names,
   }
   std::cout << pageSize << ", " << printed.name << ": " << sheet.lines.size() << " lines, "
             << sheet.widest << " columns at " << cpi << " cpi and " << lpi << " lpi; margins "
-            << leftMargin << " and " << rightMargin << " pt, " << rowsLeft << " rows to spare\n";
+            << leftMargin << " and " << rightMargin << " pt, " << columnsLeft << " columns and "
+            << rowsLeft << " rows to spare\n";
 }
 
 std::optional<std::string> filtersUnavailable() {
