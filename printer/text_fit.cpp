@@ -28,10 +28,12 @@ constexpr std::int64_t spareRows = 2;
 constexpr std::int64_t pointsPerInch = 72;
 constexpr std::int64_t hundredths = 100;
 // The line printer's 10 characters to the inch: no sheet is printed larger.
-constexpr int lineWidthCpi = 10 * hundredths;
-// Its 6 lines to 10 characters. A pitch in whole twentieths of a character to the inch makes
-// 3/5 of it a whole hundredth of a line, so that the proportion holds exactly.
-constexpr int linesPerFive = 3;
+constexpr int linePrinterCpi = 10 * hundredths;
+// Its 6 lines to 10 characters: lpi is 3 parts in 5 of cpi.
+constexpr int lpiParts = 3;
+constexpr int cpiParts = 5;
+// The pitch in whole twentieths of a character to the inch, 3/5 of which is a whole hundredth
+// of a line, so that the proportion holds exactly.
 constexpr int cpiStep = 5;
 
 std::int64_t dividedRoundingUp(std::int64_t dividend, std::int64_t divisor) {
@@ -43,14 +45,14 @@ std::int64_t dividedRoundingUp(std::int64_t dividend, std::int64_t divisor) {
 std::int64_t leastPitch(const SheetExtent& extent) {
   const auto columns = static_cast<std::int64_t>(extent.widest) + spareColumns;
   const auto rows = static_cast<std::int64_t>(extent.lines) + spareRows;
-  std::int64_t least = lineWidthCpi;
+  std::int64_t least = linePrinterCpi;
   for (const Paper& paper : papers) {
     const std::int64_t width = paper.width - 2 * sideMargin;
     const std::int64_t height = paper.height - bottomMargin - topMargin;
     // width / 72 * cpi >= columns, and height / 72 * cpi * 3 / 5 >= rows.
     least = std::max(least, dividedRoundingUp(columns * pointsPerInch * hundredths, width));
-    least = std::max(least, dividedRoundingUp(rows * pointsPerInch * hundredths * cpiStep,
-                                              height * linesPerFive));
+    least = std::max(
+        least, dividedRoundingUp(rows * pointsPerInch * hundredths * cpiParts, height * lpiParts));
   }
   return dividedRoundingUp(least, cpiStep) * cpiStep;
 }
@@ -94,8 +96,7 @@ TextFit fitOnPaper(const SheetExtent& extent) {
   const int narrowest = std::min(a4.width, letter.width);
   const int pageRight = static_cast<int>(
       std::floor(narrowest - pageLeft - static_cast<double>(extent.widest + 1) * columnWidth));
-  return {static_cast<int>(cpi), static_cast<int>(cpi * linesPerFive / cpiStep), pageLeft,
-          pageRight};
+  return {static_cast<int>(cpi), static_cast<int>(cpi * lpiParts / cpiParts), pageLeft, pageRight};
 }
 
 std::vector<std::string> TextFit::options() const {
