@@ -14,7 +14,7 @@
 #include "system/signals.h"
 #include "terminal/crash_guard.h"
 #include "terminal/terminal_traits.h"
-#include "terminal/word_wrap.h"
+#include "protocol/word_wrap.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "terminal/word_wrap.h"
+#include "protocol/word_wrap.h"
 
 #include <sstream>
 
