@@ -11,10 +11,8 @@ set(PARCHMENTWARDENRY_CONTACT_CITY "Millbrook, Vale Province" CACHE STRING "The 
 set(PARCHMENTWARDENRY_CONTACT_POSTAL_CODE "00000-0000" CACHE STRING "The postal code line of the maker's address")
 set(PARCHMENTWARDENRY_CONTACT_DATA_PHONE "555-0199" CACHE STRING "The phone number of the maker's data line")
 
-if(NOT PARCHMENTWARDENRY_PRINTER_TIMEOUT MATCHES "^[1-9][0-9]*$")
-  message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER_TIMEOUT must be a whole number of seconds, at least 1 "
-                      "(it is \"${PARCHMENTWARDENRY_PRINTER_TIMEOUT}\")")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/printer_timeout.cmake)
+check_printer_timeout("${PARCHMENTWARDENRY_PRINTER_TIMEOUT}")
 include(${CMAKE_CURRENT_LIST_DIR}/printer_setting.cmake)
 parse_printer_setting("${PARCHMENTWARDENRY_PRINTER}")
 include(${CMAKE_CURRENT_LIST_DIR}/spooler_options.cmake)
