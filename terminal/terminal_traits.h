@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/screen_renderer.h"
+#include "protocol/screen_renderer.h"
 
 namespace parchmentwardenry {
 
