@@ -194,11 +194,11 @@ WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milli
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     if (serviceSignals(BreakKeyEnds::atOnce) == Serviced::resumed) return WaitResult::resumed;
-    if (waitOn(watched, deadline, ~0u) > 0) return WaitResult::ready;
-    // A signal waiting to be taken ends the wait before it polls: the time-out is told only after
-    // a look that no signal cuts short.
+    // A signal waiting to be taken ends the wait below before it polls: the time-out is told only
+    // after a look that no signal cuts short.
     if (Clock::now() >= deadline)
       return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
+    if (waitOn(watched, deadline, ~0u) > 0) return WaitResult::ready;
   }
 }
 
