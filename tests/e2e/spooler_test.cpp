@@ -296,6 +296,9 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
   ASSERT_TRUE(printSheet('d'));
   const ExpectedScreen printing = roomSheetPrintingScreen();
   ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  const fs::path job = directory() / "job";
+  ASSERT_TRUE(s.waitUntil([&] { return readFile(job).size() == sheetJob('d').bytes; }))
+      << "lp has not read the sheet";
   s.stopOutput();
   const auto stormEnd = std::chrono::steady_clock::now() + printerTimeout + 1500ms;
   while (std::chrono::steady_clock::now() < stormEnd) {
@@ -303,10 +306,11 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
     std::this_thread::sleep_for(10ms);
   }
   s.resumeOutput();
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt)) << s.dump();
+  const bool printed = waitForScreen(menuScreen(), menuAnswerAt);
+  if (!printed) s.type("y\r");  // from the recovery screen back to the menu, to read the cause
   ASSERT_TRUE(exitsFromMenu());
+  EXPECT_TRUE(printed) << "the recovery screen showed";
   EXPECT_EQ(readFile(errors()), "");
-  EXPECT_EQ(readFile(directory() / "job").size(), sheetJob('d').bytes);
 }
 
 }  // namespace
