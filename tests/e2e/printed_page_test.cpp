@@ -112,7 +112,8 @@ std::vector<SettingCase> settingCases() {
     if (sheet.letter == 'd') fitAtTheFiltersPitch.push_back(sheet);
   }
   return {
-      {"Fit", DEFAULT_QUEUE_PROGRAM_PATH, testing::fittedOptions, testing::jobsAndAllSections(), true},
+      {"Fit", DEFAULT_QUEUE_PROGRAM_PATH, testing::fittedOptions, testing::jobsAndAllSections(),
+       true},
       {"FixedList", FIXED_OPTIONS_PROGRAM_PATH,
        [](char) {
          return std::vector<std::string>{"cpi=12", "lpi=7"};
