@@ -26,6 +26,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/poll_waiter.h"
+#include "tests/support/sheet_jobs.h"
+#include "tests/support/temp_directory.h"
 
 using namespace parchmentwardenry;
 namespace fs = std::filesystem;
@@ -82,9 +84,9 @@ int main() {
     ::setenv("CUPS_SERVER", scheduler.server().c_str(), 1);
     const std::string bytes = testing::cleanPrint(testing::printing(monsterSheet));
     const fs::path sheet = scheduler.directory() / "sheet.txt";
-    std::ofstream(sheet, std::ios::binary) << bytes;
+    testing::writeFile(sheet, bytes);
 
-    const std::string title = "Parchmentwardenry: monster sheet";
+    const std::string title = testing::sheetJob('m').title;
     std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
     std::string shellCommand = "lp -s -t '" + title + "' -d " + e2e::TestScheduler::queue;
     // The options the program hands lp with this sheet: `fit` as computed for it.

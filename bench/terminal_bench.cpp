@@ -17,6 +17,8 @@
 
 namespace {
 
+using parchmentwardenry::testing::writeCalls;
+
 using namespace std::chrono_literals;
 
 // Reads what the program writes until it has been quiet for `quiet`.
@@ -74,7 +76,7 @@ FirstMenu firstMenuOn(const char* program, const Kind& kind) {
   int master = -1;
   const pid_t pid = startIn(program, kind, master);
   const std::size_t bytes = readUntilQuiet(master, 300ms).size();
-  const long writes = parchmentwardenry::testing::writeCalls(std::to_string(pid));
+  const long writes = writeCalls(pid);
   stop(pid);
   close(master);
   return {bytes, writes};

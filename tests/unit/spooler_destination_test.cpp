@@ -102,7 +102,7 @@ class SpoolerDestinationTest : public ::testing::Test {
   // its own.
   void fakeLp(const std::string& body, const char* shell = "/bin/sh") {
     const fs::path lp = dir_ / "bin" / "lp";
-    std::ofstream(lp) << "#!" << shell << "\n" << body << "\n";
+    testing::writeFile(lp, std::string("#!") + shell + "\n" + body + "\n");
     fs::permissions(lp, fs::perms::owner_all);
   }
 
