@@ -40,6 +40,7 @@ bool signalPending(pid_t pid, int number) {
 
 // The signal's name without "SIG"; the real-time signals have none of their own.
 std::string abbreviationOf(int number) {
+  if (number == SIGRTMAX) return "RTMAX";
   if (number >= SIGRTMIN) return "RTMIN" + std::to_string(number - SIGRTMIN);
   return sigabbrev_np(number);
 }
@@ -403,8 +404,9 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, FatalSignalTest,
     ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu, State::Printing),
+                       // The real-time signals at both ends of their range, and one between.
                        ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGALRM,
-                                         SIGXCPU, SIGRTMIN + 2)),
+                                         SIGXCPU, SIGRTMIN, SIGRTMIN + 2, SIGRTMAX)),
     [](const ::testing::TestParamInfo<FatalCase>& param) {
       return std::string(nameOf(std::get<0>(param.param))) +
              abbreviationOf(std::get<1>(param.param));

@@ -54,7 +54,7 @@ using TerminalKindTest = ProgramTest;
 TEST_F(TerminalKindTest, AWindowOfUnknownSizeIsTakenAsBigEnough) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
-  options.sizeUnknown = true;
+  options.reportedSize = SessionOptions::ReportedSize{0, 0};
   startAtMenu(options);
   session().type("x\r");
   EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
