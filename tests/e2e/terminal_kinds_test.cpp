@@ -75,20 +75,27 @@ void PrintTo(const LeftMode& mode, std::ostream* out) {
 
 class LeftModeTest : public ProgramTest, public ::testing::WithParamInterface<LeftMode> {};
 
-TEST_P(LeftModeTest, TheMenuIsDrawnWholeAndItsAnswerRead) {
+TEST_P(LeftModeTest, TheScreensAreDrawnWholeAndTheirAnswersRead) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.leftBefore = GetParam().leftBefore;
   PtySession& s = startAtMenu(options);
   s.type(GetParam().exitKeys);
   EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type("y\r");
-  EXPECT_TRUE(endsWith(0));
+  // The menu drawn again over the question, which has to be erased, not pushed aside.
+  s.type("n\r");
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+  EXPECT_FALSE(s.reverseScreen());
 }
 
 const LeftMode leftModes[] = {
     {"OriginModeInAScrollRegion", "\x1b[?6h\x1b[5;20r", "x\r"},
     {"LineDrawingInG0", "\x1b(0", "x\r"},
+    // Every screen after the first would push what stands on its rows to the right.
+    {"InsertMode", "\x1b[4h", "x\r"},
+    // Every cell's colours swapped.
+    {"ReverseScreen", "\x1b[?5h", "x\r"},
     {"LineDrawingInG1ShiftedOut", "\x1b)0\x0e", "x\r"},
     // A click at column 1, row 1, pressed and released, typed before the letter and after it.
     {"MouseReportingX10", "\x1b[?1000h", "\x1b[M !!\x1b[M#!!x\x1b[M !!\x1b[M#!!\r"},

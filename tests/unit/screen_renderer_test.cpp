@@ -98,7 +98,9 @@ TEST(ScreenRendererTest, TheFirstRenderErasesTheWholeTerminalInBlackThenDrawsOnl
   ScreenRenderer renderer;
   std::string out;
   renderer.render(screen, out);
-  EXPECT_EQ(out, "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[0;40m\x1b[2J\x1b[H\x1b[3;5H\x1b[93mA\x1b[?25l");
+  EXPECT_EQ(
+      out,
+      "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[4l\x1b[?5l\x1b[0;40m\x1b[2J\x1b[H\x1b[3;5H\x1b[93mA\x1b[?25l");
 }
 
 TEST(ScreenRendererTest, NothingIsSentWhenTheTerminalAlreadyShowsTheModel) {
