@@ -18,7 +18,8 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/printer_setting.cmake)
 parse_printer_setting("${PARCHMENTWARDENRY_PRINTER}")
 include(${CMAKE_CURRENT_LIST_DIR}/spooler_options.cmake)
-check_spooler_options("${PARCHMENTWARDENRY_SPOOLER_OPTIONS}")
+split_spooler_options("${PARCHMENTWARDENRY_SPOOLER_OPTIONS}" SPOOLER_OPTIONS)
+spooler_options_initializer("${SPOOLER_OPTIONS}" SPOOLER_OPTIONS_INITIALIZER)
 
 # Each contact line takes one screen row of 80 columns and the row must not wrap: at most 79
 # characters, printable ASCII only. The data-line text is "(DATA) <phone>. and Leave a message to <name>".

@@ -63,7 +63,7 @@ constexpr ExitStatus exitStatuses[] = {
 
 // The spooler options, after an indent, as many to a line as fit on 80 columns.
 std::string spoolerOptionsText() {
-  const std::vector<std::string> options = spoolerOptionsOf(build_settings::spoolerOptions);
+  const std::vector<std::string>& options = build_settings::spoolerOptions;
   if (options.empty())
     return "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n";
   std::string text = "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n";

@@ -36,14 +36,7 @@ WakePipe childEnded;
 bool openOnce(WakePipe& pipe) {
   if (pipe.read >= 0) return true;
   int ends[2];
-  if (!openPipe(ends)) return false;
-  if (!makeNonBlocking(ends[0]) || !makeNonBlocking(ends[1])) {
-    const int error = errno;
-    ::close(ends[0]);
-    ::close(ends[1]);
-    errno = error;
-    return false;
-  }
+  if (!openPipe(ends, NonBlocking::bothEnds)) return false;
   pipe.write = ends[1];
   pipe.read = ends[0];
   return true;
