@@ -2,11 +2,13 @@
 
 #include <langinfo.h>
 
+#include <cctype>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
 #include <string_view>
+#include <utility>
 
 // Last: the header defines a macro for each capability's name.
 #include <term.h>
@@ -49,10 +51,55 @@ bool directColor() {
   return value == "truecolor" || value == "24bit";
 }
 
+// The length of the padding that starts `text`, as terminfo writes a delay: "$<", a number of
+// milliseconds (a decimal point allowed), '*' and '/' once each in either order or not, and ">".
+// 0 where none starts it.
+std::size_t paddingAt(std::string_view text) {
+  if (!text.starts_with("$<")) return 0;
+  std::size_t at = 2;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at > from;
+  };
+  const bool whole = digits();
+  bool fraction = false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    fraction = digits();
+  }
+  if (!whole && !fraction) return 0;
+  bool perLine = false;
+  bool mandatory = false;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '*' && !std::exchange(perLine, true)) continue;
+    if (text[at] == '/' && !std::exchange(mandatory, true)) continue;
+    break;
+  }
+  return at < text.size() && text[at] == '>' ? at + 1 : 0;
+}
+
+}  // namespace
+
+std::string withoutPadding(std::string_view capability) {
+  std::string unpadded;
+  for (std::string_view rest = capability; !rest.empty();) {
+    if (const std::size_t padding = paddingAt(rest)) {
+      rest.remove_prefix(padding);
+    } else {
+      unpadded += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  return unpadded;
+}
+
+namespace {
+
 std::string stringCapability(const char* name) {
   const char* const value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
 }
 
 // What the terminal's terminfo entry says; nothing for a terminal type it has no entry for.

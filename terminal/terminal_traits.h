@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "terminal/screen_renderer.h"
 
 namespace parchmentwardenry {
@@ -8,5 +11,9 @@ namespace parchmentwardenry {
 // library), COLORTERM and the locale's character set tell. A terminal type with no entry gets the
 // safest choice: blank cells written, and DEC Special Graphics for the lines.
 TerminalTraits readTerminalTraits(int output);
+
+// A terminfo string without its padding ("$<2>", "$<5*/>"): a terminal of today needs none, and
+// sent as text it would show on the screen.
+std::string withoutPadding(std::string_view capability);
 
 }  // namespace parchmentwardenry

@@ -222,7 +222,9 @@ TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Latin1Test,
-                         ::testing::Values("xterm-256color", "vt100", "pward-no-such-terminal"),
+                         // Debian's vt220 entry pads its smacs and rmacs ($<2>, $<4>).
+                         ::testing::Values("xterm-256color", "vt100", "vt220",
+                                           "pward-no-such-terminal"),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            std::string name;
                            for (const char c : param.param) {

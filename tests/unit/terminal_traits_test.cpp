@@ -7,6 +7,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace parchmentwardenry {
 namespace {
@@ -53,6 +55,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Environment{"OtherColorterm", "xterm-256color", "yes", true, false},
                       Environment{"EmptyColorterm", "xterm-256color", "", true, false}),
     [](const ::testing::TestParamInfo<Environment>& param) { return param.param.name; });
+
+TEST(TerminalTraitsTest, PaddingIsDroppedAndOtherTextKept) {
+  const std::pair<std::string_view, std::string_view> capabilities[] = {
+      {"\x1b(0$<2>", "\x1b(0"},           // Debian's vt220: smacs
+      {"\x1b(B$<4>", "\x1b(B"},           // and rmacs
+      {"a$<5*/>b$<1.5>c$<.5/*>", "abc"},  // per line, mandatory, with a decimal
+      {"$<x>", "$<x>"},                   // not a delay: kept as it is
+      {"$<>", "$<>"},
+      {"$<2", "$<2"},
+      {"$<2**>", "$<2**>"},
+      {"$$<3>", "$"},
+  };
+  for (const auto& [capability, sent] : capabilities)
+    EXPECT_EQ(withoutPadding(capability), sent) << capability;
+}
 
 }  // namespace
 }  // namespace parchmentwardenry
