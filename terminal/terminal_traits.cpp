@@ -44,11 +44,16 @@ std::optional<std::uint8_t> localeByte(char32_t u) {
   return std::nullopt;
 }
 
-bool directColor() {
+// COLORTERM says the terminal shows direct colour. GNU screen passes it on from the terminal
+// outside, but shows none itself unless its entry says it does (RGB); tmux, which sets TMUX, shows
+// it whatever its TERM.
+bool directColor(bool entryHasRgb) {
   const char* const colorTerm = std::getenv("COLORTERM");
   if (colorTerm == nullptr) return false;
   const std::string_view value = colorTerm;
-  return value == "truecolor" || value == "24bit";
+  if (value != "truecolor" && value != "24bit") return false;
+  const bool insideGnuScreen = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
+  return !insideGnuScreen || entryHasRgb;
 }
 
 // The length of the padding that starts `text`, as terminfo writes a delay: "$<", a number of
@@ -105,6 +110,8 @@ std::string stringCapability(const char* name) {
 // What the terminal's terminfo entry says; nothing for a terminal type it has no entry for.
 struct Entry {
   bool backgroundColorErase = false;
+  // Direct colour (RGB, a flag, a number or a string as entries give it).
+  bool rgb = false;
   LineDrawingSet lineDrawing;
 };
 
@@ -113,6 +120,7 @@ Entry readEntry(int output) {
   int found = 0;
   if (setupterm(nullptr, output, &found) != 0) return entry;
   entry.backgroundColorErase = tigetflag("bce") > 0;
+  entry.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || !stringCapability("RGB").empty();
   const std::string enter = stringCapability("smacs");
   const std::string exit = stringCapability("rmacs");
   if (!enter.empty() && !exit.empty()) {
@@ -128,7 +136,7 @@ TerminalTraits readTerminalTraits(int output) {
   const Entry entry = readEntry(output);
   TerminalTraits traits;
   traits.backgroundColorErase = entry.backgroundColorErase;
-  traits.directColor = directColor();
+  traits.directColor = directColor(entry.rgb);
   if (eightBitLocale()) traits.encoding = ScreenEncoding::eightBit(localeByte, entry.lineDrawing);
   return traits;
 }

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/program_test.h"
 
@@ -119,33 +121,62 @@ TEST_F(TerminalKindTest, TheApplicationKeypadsDigitsAreTyped) {
   EXPECT_TRUE(waitForScreen(menuWithTyped("019"), {menuAnswerAt.row, menuAnswerAt.column + 3}));
 }
 
-// GNU screen, with Debian's screenrc and no bce ("defbce off"), between the program and the
-// terminal: what it does not erase in colour shows the terminal's own background.
-TEST_F(TerminalKindTest, UnderGnuScreenEveryCellIsBlack) {
-  const fs::path screenProgram = "/usr/bin/screen";
-  ASSERT_TRUE(fs::exists(screenProgram)) << "GNU screen (the package screen) is not installed";
-  const fs::path sockets = directory() / "screen-sockets";
-  fs::create_directory(sockets);
-  fs::permissions(sockets, fs::perms::owner_all);
-  // Left by a failed run, screen would detach and keep the program running: it is told to quit.
-  struct QuitScreen {
-    std::string command;
-    ~QuitScreen() { std::ignore = std::system(command.c_str()); }
-  } quit{"SCREENDIR='" + sockets.string() + "' " + screenProgram.string() +
-         " -X quit >/dev/null 2>&1"};
-  SessionOptions options;
-  options.program = screenProgram;
-  options.arguments = {PROGRAM_PATH};
-  // No screenrc of the user's: only the system's, and a UTF-8 terminal.
-  options.environment = {
-      {"HOME", directory().string()}, {"SCREENDIR", sockets.string()}, {"LC_ALL", "C.UTF-8"}};
-  PtySession& s = startAtMenu(options);
+// The program run by GNU screen, with Debian's screenrc, between it and the terminal.
+class GnuScreenTest : public ProgramTest {
+ protected:
+  ~GnuScreenTest() override {
+    // Left by a failed run, screen would detach and keep the program running: it is told to quit.
+    if (!sockets_.empty()) {
+      const std::string quit =
+          "SCREENDIR='" + sockets_.string() + "' " + screenProgram + " -X quit >/dev/null 2>&1";
+      std::ignore = std::system(quit.c_str());
+    }
+  }
+
+  // Starts screen with the program in it, the variables given set over the tests' own, and waits
+  // for the menu.
+  void startAtMenuUnderScreen(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    ASSERT_TRUE(fs::exists(screenProgram)) << "GNU screen (the package screen) is not installed";
+    sockets_ = directory() / "screen-sockets";
+    fs::create_directory(sockets_);
+    fs::permissions(sockets_, fs::perms::owner_all);
+    SessionOptions options;
+    options.program = screenProgram;
+    options.arguments = {PROGRAM_PATH};
+    // No screenrc of the user's: only the system's, and a UTF-8 terminal.
+    options.environment = {
+        {"HOME", directory().string()}, {"SCREENDIR", sockets_.string()}, {"LC_ALL", "C.UTF-8"}};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    startAtMenu(options);
+  }
+
+ private:
+  static constexpr const char* screenProgram = "/usr/bin/screen";
+  fs::path sockets_;
+};
+
+// screen's entry has no bce ("defbce off"): what it does not erase in colour shows the terminal's
+// own background.
+TEST_F(GnuScreenTest, EveryCellIsBlack) {
+  ASSERT_NO_FATAL_FAILURE(startAtMenuUnderScreen());
+  PtySession& s = session();
   s.type("c\r");
   const SheetJob& job = sheetJob('c');
   ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
   s.type("y\r");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   s.type("x\ry\r");
+  EXPECT_TRUE(endsWith(0));
+}
+
+// screen passes COLORTERM on from the terminal outside, but shows no direct colour: the screens
+// come in the 16 colours.
+TEST_F(GnuScreenTest, ColortermFromOutsideKeepsTheSixteenColors) {
+  ASSERT_NO_FATAL_FAILURE(startAtMenuUnderScreen({{"COLORTERM", "truecolor"}}));
+  PtySession& s = session();
+  s.type("x\r");
+  EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  s.type("y\r");
   EXPECT_TRUE(endsWith(0));
 }
 
