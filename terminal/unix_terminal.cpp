@@ -165,7 +165,11 @@ Key UnixTerminal::readKey() {
     serviceSignals(BreakKeyEnds::atAnswerEnd);
     const auto idle =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
-    if (const auto key = decoder_.next(idle)) return *key;
+    if (const auto key = decoder_.next(idle)) {
+      // Typed while the notice stands in for the screen, the key was typed at nothing.
+      if (tooSmall_) continue;
+      return *key;
+    }
     std::optional<Clock::time_point> deadline;
     if (decoder_.holding()) deadline = lastInput_ + KeyDecoder::escapeWait;
     // The break key waits for the answer's end; everything else is seen at once.
@@ -246,14 +250,15 @@ void UnixTerminal::takeOverAgain() {
 }
 
 // A window too small for the screen gets the notice in its place; one big enough again gets the
-// whole screen painted afresh.
+// whole screen painted afresh, as it stood when the window shrank: the keys typed meanwhile, read
+// or not, are dropped.
 void UnixTerminal::checkWindow() {
   const std::optional<WindowSize> size = windowSize();
   if (size && !holdsTheScreen(*size)) {
     tooSmall_ = size;
     noticeShown_ = false;
-  } else {
-    tooSmall_.reset();
+  } else if (std::exchange(tooSmall_, std::nullopt)) {
+    discardTypeAhead();
   }
   renderer_.invalidate();
 }

@@ -273,6 +273,28 @@ TEST_F(ResizeTest, ShrinkingBelowTheScreenAndGrowingBackRepaintsTheMenuExactly) 
   EXPECT_TRUE(exitsFromMenu());
 }
 
+TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAsItWas) {
+  PtySession& s = startAtMenu();
+  s.type("ab");
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  s.resize(20, 60);
+  ASSERT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
+  })) << s.dump();
+  // Acted on, they would erase the answer and choose the character sheet.
+  s.type(
+      "\x7f\x7f\x7f"
+      "c\r");
+  s.waitUntil([] { return false; }, 200ms);
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  s.waitUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33})) << "keys typed meanwhile acted on";
+  s.type("\x7f\x7f");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 // A window shorter than the notice shows as many of its rows as it has: one more would scroll
 // the first away, one fewer would leave the last row blank.
 struct ShortWindow {
