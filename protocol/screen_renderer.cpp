@@ -1,4 +1,4 @@
-#include "terminal/screen_renderer.h"
+#include "protocol/screen_renderer.h"
 
 #include <string>
 #include <string_view>

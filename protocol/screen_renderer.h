@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/screen.h"
-#include "terminal/screen_encoding.h"
+#include "protocol/screen_encoding.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "terminal/screen_encoding.h"
+#include "protocol/screen_encoding.h"
 
 #include <utility>
 
