@@ -74,10 +74,11 @@ void FaultCauses::add(std::string_view cause) {
   }
 }
 
-void FaultCauses::writeTo(std::FILE* out) const {
+bool FaultCauses::writeTo(std::FILE* out) const {
+  bool written = true;
   for (const std::string& cause : causes_)
-    std::fprintf(out, "parchmentwardenry: %s\n", cause.c_str());
-  std::fflush(out);
+    written = std::fprintf(out, "parchmentwardenry: %s\n", cause.c_str()) >= 0 && written;
+  return std::fflush(out) == 0 && written;
 }
 
 std::string inSeconds(std::chrono::milliseconds time) {
