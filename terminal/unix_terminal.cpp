@@ -43,6 +43,16 @@ termios keyByKey(termios settings) {
   return settings;
 }
 
+// In the background, a change of the terminal's settings stops the program (SIGTTOU) until it
+// is brought to the foreground. Made with the settings as they are, the change waits for that
+// and changes nothing; a signal that ends the program ends it meanwhile, by its action as found.
+void waitForForeground() {
+  termios now{};
+  if (tcgetattr(input, &now) != 0) return;
+  while (tcsetattr(input, TCSANOW, &now) != 0 && errno == EINTR) {
+  }
+}
+
 std::string cursorTo(CursorPosition at) {
   return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
 }
@@ -123,10 +133,13 @@ UnixTerminal::UnixTerminal(const Found& found)
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
   crash_guard::install({input, original_, output, found.statusFlags, crashBytes});
+  // First: started in the background, or continued there, the program takes nothing over, and
+  // handles no signal, until it is in the foreground.
+  setup_.add({waitForForeground, [] {}});
   setup_.add({crash_guard::arm, crash_guard::disarm});
   setup_.add({[this] { handlers_.install(); }, [this] { handlers_.uninstall(); }});
-  // Before the file is made non-blocking: in the background the settings' change stops the
-  // program until it is in the foreground, and the file it shares with the shell is then as found.
+  // Before the file is made non-blocking, so that the file it shares with the shell is as found
+  // for as long as the program waits for the foreground.
   setup_.add({[this] {
                 const termios raw = keyByKey(original_);
                 tcsetattr(input, TCSANOW, &raw);

@@ -605,9 +605,10 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
 
 using StartedAsFoundTest = ProgramTest;
 
-// As `parchmentwardenry &` starts it: the program stops as it first sets the terminal up, and
+// As `parchmentwardenry &` starts it: the program stops before it sets the terminal up, and
 // while it waits for the foreground the terminal the shell reads from is as the shell left it.
-TEST_F(StartedAsFoundTest, InTheBackgroundItStopsBeforeChangingTheTerminal) {
+// `fg` then runs it as usual.
+TEST_F(StartedAsFoundTest, InTheBackgroundItWaitsForTheForegroundWithoutChangingTheTerminal) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.jobControl = true;
@@ -617,7 +618,84 @@ TEST_F(StartedAsFoundTest, InTheBackgroundItStopsBeforeChangingTheTerminal) {
   EXPECT_EQ(s.statusFlagsNow(), s.statusFlagsAtStart()) << "the terminal's file status flags";
   EXPECT_TRUE(settingsRestored());
   EXPECT_EQ(s.output(), "");
+  s.foreground();
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(keysEchoedAtMenu());
+  EXPECT_TRUE(exitsFromMenu());
 }
+
+// How a job comes to wait in the background for the terminal: started with `&`, or stopped by
+// the suspend key and then continued by `bg`.
+enum class InTheBackground { Started, SuspendedThenBg };
+
+// A signal sent to the stopped job acts once the job is continued: bash's `kill %1` continues it
+// itself after SIGTERM and SIGHUP; after SIGINT and SIGQUIT the user's `fg` does.
+struct BackgroundEnd {
+  EndingSignal signal;
+  bool continuedByKill;
+};
+
+using BackgroundCase = std::tuple<InTheBackground, BackgroundEnd>;
+
+std::string backgroundCaseName(const ::testing::TestParamInfo<BackgroundCase>& param) {
+  const auto [how, end] = param.param;
+  return std::string(how == InTheBackground::Started ? "Started" : "SuspendedThenBg") +
+         abbreviationOf(end.signal.number) + (end.continuedByKill ? "" : "ThenFg");
+}
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) {
+  *out << (std::get<0>(c) == InTheBackground::Started ? "started" : "suspended then bg") << " SIG"
+       << abbreviationOf(std::get<1>(c).signal.number);
+}
+
+// The status a shell reports for a wait status ($?): a program that died of a signal has 128 and
+// its number.
+int shellStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class BackgroundWaitTest : public ProgramTest,
+                           public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(BackgroundWaitTest, AnEndingSignalEndsItWithItsStatusAndTheTerminalUntouched) {
+  const auto [how, end] = GetParam();
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.background = how == InTheBackground::Started;
+  PtySession& s = start(options);
+  if (how == InTheBackground::SuspendedThenBg) {
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    s.typeSuspendKey();
+    ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+    s.background();
+    // Continued, it stops again before it takes the terminal over.
+    s.waitUntil([] { return false; }, 100ms);
+  }
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  const std::size_t before = s.output().size();
+  s.sendSignal(end.signal.number);
+  if (end.continuedByKill) {
+    s.sendSignal(SIGCONT);
+  } else {
+    s.foreground();
+  }
+  const std::optional<int> status = s.waitExit(promptly);
+  ASSERT_TRUE(status) << "still " << s.programState().value_or('?') << "\n" << s.dump();
+  EXPECT_EQ(shellStatus(*status), end.signal.status);
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.output().size(), before) << "wrote on the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BackgroundWaitTest,
+                         ::testing::Combine(::testing::Values(InTheBackground::Started,
+                                                              InTheBackground::SuspendedThenBg),
+                                            ::testing::Values(BackgroundEnd{{SIGTERM, 143}, true},
+                                                              BackgroundEnd{{SIGHUP, 129}, true},
+                                                              BackgroundEnd{{SIGINT, 130}, false},
+                                                              BackgroundEnd{{SIGQUIT, 131},
+                                                                            false})),
+                         backgroundCaseName);
 
 TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
   SessionOptions options;
