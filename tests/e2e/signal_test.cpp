@@ -101,17 +101,18 @@ class WaitingProgramTest : public ProgramTest {
 
   // The monster sheet printing to a FIFO whose reader takes nothing: once the pipe is full the
   // printer waits, with the full time-out of the normal build (20 s) still ahead of it.
-  void startPrintingIntoStalledFifo(const std::string& program = PROGRAM_PATH,
-                                    bool jobControl = false) {
+  void startPrintingIntoStalledFifo() {
+    SessionOptions options;
+    options.program = PROGRAM_PATH;
+    startPrintingIntoStalledFifo(options);
+  }
+  void startPrintingIntoStalledFifo(const SessionOptions& options) {
     ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
     reader_ = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader_, 0);
     const int capacity = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
     ASSERT_GT(capacity, 0);
     ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity));
-    SessionOptions options;
-    options.program = program;
-    options.jobControl = jobControl;
     start(options);
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
     ASSERT_TRUE(printSheet('m'));
@@ -256,6 +257,25 @@ INSTANTIATE_TEST_SUITE_P(States, HangUpTest, ::testing::Values(State::Menu, Stat
                          [](const ::testing::TestParamInfo<State>& param) {
                            return std::string(nameOf(param.param));
                          });
+
+// With SIGHUP ignored, as nohup starts it, only the failed write tells the program that the
+// terminal has gone: it prints on, reading no key, until a screen is drawn (the window's change
+// repaints it).
+class FailedWriteTest : public WaitingProgramTest {};
+
+TEST_F(FailedWriteTest, AWriteThatFailsWhileAScreenIsDrawnEndsTheProgramAsAHangUp) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.ignoredSignals = {SIGHUP};
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
+  PtySession& s = session();
+  s.hangUp();
+  s.sendSignal(SIGWINCH);
+  const std::optional<int> status = s.waitExit(promptly);
+  ASSERT_TRUE(status.has_value()) << "still printing after the hang-up";
+  ASSERT_TRUE(WIFEXITED(*status)) << "killed by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 129);
+}
 
 // --- A change of the terminal's size ---
 
@@ -697,6 +717,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, BackgroundWaitTest,
                                                                             false})),
                          backgroundCaseName);
 
+// As `2>&-` starts it: the pipes the program makes land on descriptor 2 unless they are moved,
+// and a child's standard error, or the program's own, would then be one of them.
+TEST_F(StartedAsFoundTest, WithStandardErrorClosedItsPipesStayOffTheStandardDescriptors) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.closedDescriptors = {STDERR_FILENO};
+  PtySession& s = startAtMenu(options);
+  const fs::path descriptors = "/proc/" + std::to_string(s.programPid()) + "/fd";
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    EXPECT_FALSE(fs::read_symlink(descriptors / std::to_string(fd)).string().starts_with("pipe:"))
+        << "descriptor " << fd;
+  }
+  EXPECT_FALSE(fs::exists(descriptors / std::to_string(STDERR_FILENO)))
+      << "descriptor 2 is " << fs::read_symlink(descriptors / "2");
+  // The signals still wake the program.
+  s.resize(20, 60);
+  EXPECT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
+  })) << s.dump();
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
@@ -781,6 +825,23 @@ INSTANTIATE_TEST_SUITE_P(Terminals, UnreadTerminalTest,
                                                                     : "FlowControlled";
                          });
 
+// Stopped by flow control (Ctrl+S) while the program runs, and started again (Ctrl+Q): what the
+// program wrote meanwhile waits for the terminal, and reaches it whole.
+using ResumedOutputTest = ProgramTest;
+
+TEST_F(ResumedOutputTest, ATerminalThatTakesOutputAgainGetsAllOfItAndTheProgramGoesOn) {
+  PtySession& s = startAtMenu();
+  s.stopOutput();
+  s.type("ab");
+  s.waitUntil([] { return false; }, 200ms);
+  ASSERT_TRUE(menuScreen().shownBy(s)) << "the terminal took output while stopped";
+  s.resumeOutput();
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  s.type("\x7f\x7f");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 // --- A suspension while the printer makes no progress ---
 
 // The short time-out program's printer times out after 1 s; the stop lasts well beyond that.
@@ -791,7 +852,10 @@ class StalledSuspendTest : public WaitingProgramTest, public ::testing::WithPara
 
 TEST_P(StalledSuspendTest, TheTimeStoppedIsNotThePrintersDelay) {
   const bool suspendKey = GetParam();
-  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(SHORT_TIMEOUT_PROGRAM_PATH, true));
+  SessionOptions options;
+  options.program = SHORT_TIMEOUT_PROGRAM_PATH;
+  options.jobControl = true;
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
   PtySession& s = session();
   const ExpectedScreen printing = ExpectedScreen::of(s);
   if (suspendKey) {
