@@ -45,6 +45,15 @@ std::string abbreviationOf(int number) {
   return sigabbrev_np(number);
 }
 
+// Shrinks the window to 60x20 and waits for the notice that stands in for the screen.
+::testing::AssertionResult shrinksToTheNotice(PtySession& s) {
+  s.resize(20, 60);
+  if (s.waitUntil(
+          [&] { return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25"); }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no notice at 60x20\n" << s.dump();
+}
+
 // The states where the program waits.
 enum class State { Menu, TypingAtMenu, ExitQuestion, Printing, RecoveryScreen };
 
@@ -297,10 +306,7 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
   PtySession& s = startAtMenu();
   s.type("ab");
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
-  s.resize(20, 60);
-  ASSERT_TRUE(s.waitUntil([&] {
-    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
-  })) << s.dump();
+  ASSERT_TRUE(shrinksToTheNotice(s));
   // Acted on, they would erase the answer and choose the character sheet.
   s.type(
       "\x7f\x7f\x7f"
@@ -607,10 +613,7 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
   const sigset_t caught = signalsOf(s.programPid(), "SigCgt");
   EXPECT_TRUE(has(caught, SIGWINCH) && has(caught, SIGCONT) && has(caught, SIGCHLD));
 
-  s.resize(20, 60);
-  EXPECT_TRUE(s.waitUntil([&] {
-    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
-  })) << s.dump();
+  EXPECT_TRUE(shrinksToTheNotice(s));
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   s.sendSignal(SIGSTOP);
@@ -732,10 +735,7 @@ TEST_F(StartedAsFoundTest, WithStandardErrorClosedItsPipesStayOffTheStandardDesc
   EXPECT_FALSE(fs::exists(descriptors / std::to_string(STDERR_FILENO)))
       << "descriptor 2 is " << fs::read_symlink(descriptors / "2");
   // The signals still wake the program.
-  s.resize(20, 60);
-  EXPECT_TRUE(s.waitUntil([&] {
-    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
-  })) << s.dump();
+  EXPECT_TRUE(shrinksToTheNotice(s));
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   EXPECT_TRUE(exitsFromMenu());
@@ -746,11 +746,7 @@ TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
   options.program = PROGRAM_PATH;
   options.blockedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
   PtySession& s = startAtMenu(options);
-  s.resize(20, 60);
-  EXPECT_TRUE(s.waitUntil([&] {
-    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
-  })) << "the window's change was not taken\n"
-      << s.dump();
+  EXPECT_TRUE(shrinksToTheNotice(s)) << "the window's change was not taken";
   s.sendSignal(SIGTERM);
   EXPECT_TRUE(endsWith(143, promptly));
 }
