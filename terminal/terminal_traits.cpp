@@ -84,23 +84,6 @@ std::size_t paddingAt(std::string_view text) {
   return at < text.size() && text[at] == '>' ? at + 1 : 0;
 }
 
-}  // namespace
-
-std::string withoutPadding(std::string_view capability) {
-  std::string unpadded;
-  for (std::string_view rest = capability; !rest.empty();) {
-    if (const std::size_t padding = paddingAt(rest)) {
-      rest.remove_prefix(padding);
-    } else {
-      unpadded += rest.front();
-      rest.remove_prefix(1);
-    }
-  }
-  return unpadded;
-}
-
-namespace {
-
 std::string stringCapability(const char* name) {
   const char* const value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
@@ -139,6 +122,19 @@ TerminalTraits readTerminalTraits(int output) {
   traits.directColor = directColor(entry.rgb);
   if (eightBitLocale()) traits.encoding = ScreenEncoding::eightBit(localeByte, entry.lineDrawing);
   return traits;
+}
+
+std::string withoutPadding(std::string_view capability) {
+  std::string unpadded;
+  for (std::string_view rest = capability; !rest.empty();) {
+    if (const std::size_t padding = paddingAt(rest)) {
+      rest.remove_prefix(padding);
+    } else {
+      unpadded += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  return unpadded;
 }
 
 }  // namespace parchmentwardenry
