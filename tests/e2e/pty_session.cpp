@@ -385,9 +385,8 @@ void PtySession::stopOutput() {
 }
 
 void PtySession::resumeOutput() {
-  if (::tcflow(shared_, TCOON) != 0)
+  if (std::exchange(outputStopped_, false) && ::tcflow(shared_, TCOON) != 0)
     throw std::runtime_error(std::string("tcflow: ") + std::strerror(errno));
-  outputStopped_ = false;
 }
 
 std::size_t PtySession::fillTerminal() const {
