@@ -132,8 +132,8 @@ UnixTerminal::UnixTerminal(const Found& found)
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
   crash_guard::install({input, original_, output, found.statusFlags, crashBytes});
-  // First: started in the background, or continued there, the program takes nothing over, and
-  // handles no signal, until it is in the foreground.
+  // First: started in the background, or continued there after the suspend key, the program
+  // takes nothing over, and handles no signal, until it is in the foreground.
   setup_.add({waitForForeground, [] {}});
   setup_.add({crash_guard::arm, crash_guard::disarm});
   setup_.add({[this] { handlers_.install(); }, [this] { handlers_.uninstall(); }});
