@@ -23,12 +23,24 @@ using namespace std::chrono_literals;
 
 struct Answer {
   int status = -1;  // the exit status, or -1 when the program did not exit by itself in time
+  int signal = 0;   // the signal the program died of
   std::string out;
   std::string error;
 };
 
+// Standard output a pipe whose reader has gone, as `parchmentwardenry --help | true` leaves it
+// once true has ended.
+const std::filesystem::path gonePipe = "|";
+
+int gonePipeEnd() {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  ::close(ends[0]);
+  return ends[1];
+}
+
 // Runs the program with the arguments given, outside any terminal: its own session, standard
-// input from /dev/null, standard output to `out` (a file made for it unless told).
+// input from /dev/null, standard output to `out` (a file made for it unless told, or gonePipe).
 Answer runWithoutTerminal(const std::vector<std::string>& arguments,
                           const std::filesystem::path& out = {},
                           const char* program = PROGRAM_PATH) {
@@ -39,7 +51,9 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
   if (child == 0) {
     ::setsid();
     const int input = ::open("/dev/null", O_RDONLY);
-    const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int output = out == gonePipe
+                           ? gonePipeEnd()
+                           : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || output < 0 || error < 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
@@ -63,6 +77,7 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
     std::this_thread::sleep_for(5ms);
   }
   answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  answer.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (out.empty()) answer.out = readFile(outPath);
   answer.error = readFile(errorPath);
   return answer;
@@ -216,6 +231,14 @@ TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithStatus1AndSaysSo) {
   EXPECT_EQ(answer.status, 1);
   EXPECT_EQ(answer.error,
             "parchmentwardenry: cannot write to standard output: No space left on device\n");
+}
+
+// The program never dies of SIGPIPE: the write fails, and says so.
+TEST(CommandLineTest, HelpIntoAPipeWhoseReaderHasGoneEndsWithStatus1AndSaysSo) {
+  const Answer answer = runWithoutTerminal({"--help"}, gonePipe);
+  EXPECT_EQ(answer.signal, 0) << "died of signal " << answer.signal;
+  EXPECT_EQ(answer.status, 1);
+  EXPECT_EQ(answer.error, "parchmentwardenry: cannot write to standard output: Broken pipe\n");
 }
 
 class CommandLineInTerminalTest : public ProgramTest {};
