@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,12 +25,24 @@ using namespace std::chrono_literals;
 
 struct Answer {
   int status = -1;  // the exit status, or -1 when the program did not exit by itself in time
+  int signal = 0;   // the signal the program died of
   std::string out;
   std::string error;
 };
 
+// Standard output a pipe whose reader has gone, as `parchmentwardenry --help | true` leaves it
+// once true has ended.
+const std::filesystem::path gonePipe = "|";
+
+int gonePipeEnd() {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  ::close(ends[0]);
+  return ends[1];
+}
+
 // Runs the program with the arguments given, outside any terminal: its own session, standard
-// input from /dev/null, standard output to `out` (a file made for it unless told).
+// input from /dev/null, standard output to `out` (a file made for it unless told, or gonePipe).
 Answer runWithoutTerminal(const std::vector<std::string>& arguments,
                           const std::filesystem::path& out = {},
                           const char* program = PROGRAM_PATH) {
@@ -37,7 +50,9 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
   const std::filesystem::path outPath = out.empty() ? directory.path() / "out" : out;
   const std::filesystem::path errorPath = directory.path() / "error";
   const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int output = out == gonePipe
+                         ? gonePipeEnd()
+                         : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (input < 0 || output < 0 || error < 0) throw std::runtime_error("cannot open the run's files");
   std::vector<std::string> command{program};
@@ -45,7 +60,10 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
   const pid_t child = testing::launch(command, {input, output, error}, {}, true);
   for (const int fd : {input, output, error}) ::close(fd);
   Answer answer;
-  answer.status = testing::waitForExit(child, 5s);
+  const std::optional<int> status = testing::waitStatus(child, 5s);
+  if (!status) return answer;
+  answer.status = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+  answer.signal = WIFSIGNALED(*status) ? WTERMSIG(*status) : 0;
   if (out.empty()) answer.out = readFile(outPath);
   answer.error = readFile(errorPath);
   return answer;
@@ -199,6 +217,14 @@ TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithStatus1AndSaysSo) {
   EXPECT_EQ(answer.status, 1);
   EXPECT_EQ(answer.error,
             "parchmentwardenry: cannot write to standard output: No space left on device\n");
+}
+
+// The program never dies of SIGPIPE: the write fails, and says so.
+TEST(CommandLineTest, HelpIntoAPipeWhoseReaderHasGoneEndsWithStatus1AndSaysSo) {
+  const Answer answer = runWithoutTerminal({"--help"}, gonePipe);
+  EXPECT_EQ(answer.signal, 0) << "died of signal " << answer.signal;
+  EXPECT_EQ(answer.status, 1);
+  EXPECT_EQ(answer.error, "parchmentwardenry: cannot write to standard output: Broken pipe\n");
 }
 
 class CommandLineInTerminalTest : public ProgramTest {};

@@ -74,10 +74,10 @@ inline pid_t launch(std::vector<std::string> command, const StandardFiles& files
   ::_exit(127);
 }
 
-// Waits for the child to end, at most `timeout` when one is given, after which it is killed;
-// its exit status, or -1 when it did not exit by itself in time.
-inline int waitForExit(pid_t child,
-                       std::optional<std::chrono::milliseconds> timeout = std::nullopt) {
+// Waits for the child to end, at most `timeout` when one is given, after which it is killed; its
+// wait status, or nothing when it did not end by itself in time.
+inline std::optional<int> waitStatus(
+    pid_t child, std::optional<std::chrono::milliseconds> timeout = std::nullopt) {
   using namespace std::chrono_literals;
   int status = 0;
   if (timeout) {
@@ -86,14 +86,21 @@ inline int waitForExit(pid_t child,
       if (std::chrono::steady_clock::now() > deadline) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        return -1;
+        return std::nullopt;
       }
       std::this_thread::sleep_for(5ms);
     }
   } else if (::waitpid(child, &status, 0) != child) {
-    return -1;
+    return std::nullopt;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
+}
+
+// The same, as the child's exit status, or -1 when it did not exit by itself in time.
+inline int waitForExit(pid_t child,
+                       std::optional<std::chrono::milliseconds> timeout = std::nullopt) {
+  const std::optional<int> status = waitStatus(child, timeout);
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 }  // namespace parchmentwardenry::testing
