@@ -174,8 +174,8 @@ inline void PrintTo(const ExitAnswer& answer, std::ostream* out) {
 }
 inline const std::vector<ExitAnswer>& exitAnswers() {
   static const std::vector<ExitAnswer> answers = {
-      {"LowerY", "y", true},      {"UpperY", "Y", true},         {"LowerN", "n", false},
-      {"UpperN", "N", false},     {"Empty", "", false},          {"Yes", "yes", false},
+      {"LowerY", "y", true},       {"UpperY", "Y", true}, {"LowerN", "n", false},
+      {"UpperN", "N", false},      {"Empty", "", false},  {"Yes", "yes", false},
       {"YThenBlank", "y ", false},
   };
   return answers;
@@ -191,8 +191,9 @@ inline void PrintTo(const UnknownMenuAnswer& answer, std::ostream* out) {
 }
 inline const std::vector<UnknownMenuAnswer>& unknownMenuAnswers() {
   static const std::vector<UnknownMenuAnswer> answers = {
-      {"NoSheetsLetter", "z"}, {"LetterThenBlank", "c "}, {"LetterTwice", "cc"},
-      {"SheetsName", "Character"}, {"Empty", ""},
+      {"NoSheetsLetter", "z"}, {"LetterThenBlank", "c "},
+      {"LetterTwice", "cc"},   {"SheetsName", "Character"},
+      {"Empty", ""},
   };
   return answers;
 }

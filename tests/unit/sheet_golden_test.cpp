@@ -47,8 +47,7 @@ TEST_P(GoldenSheetTest, PrintsEveryByteOfItsGoldenData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, GoldenSheetTest,
-                         ::testing::ValuesIn(testing::jobsAndAllSections()),
-                         testing::caseName);
+                         ::testing::ValuesIn(testing::jobsAndAllSections()), testing::caseName);
 
 // The character sheet for each of the 16 choices of its four sections: bit 0 racial, 1 thief,
 // 2 clerical, 3 psionic.
