@@ -74,9 +74,9 @@ void FaultCauses::add(std::string_view cause) {
   }
 }
 
-void FaultCauses::writeTo(std::FILE* out) const {
+void FaultCauses::writeTo(std::FILE* out, const CharacterSet& set) const {
   for (const std::string& cause : causes_)
-    std::fprintf(out, "parchmentwardenry: %s\n", cause.c_str());
+    std::fprintf(out, "parchmentwardenry: %s\n", set.encode(cause).c_str());
   std::fflush(out);
 }
 

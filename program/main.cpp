@@ -66,8 +66,9 @@ int main(int argc, char* argv[]) {
     return exit_status::unusableTerminal;
   }
   FaultCauses causes;
-  const int status = run(std::get<UnixTerminal::Found>(found), causes);
+  const auto& terminal = std::get<UnixTerminal::Found>(found);
+  const int status = run(terminal, causes);
   // With the terminal given back: why the printer failed, when it did.
-  causes.writeTo(stderr);
+  causes.writeTo(stderr, terminal.characterSet);
   return status;
 }

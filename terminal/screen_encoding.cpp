@@ -79,6 +79,12 @@ bool printable(std::uint8_t b) {
   return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
 }
 
+// Where the set has the character as one of its own, one column wide.
+const CharacterSet::Character* ownCharacter(char32_t u, const CharacterSet& set) {
+  const CharacterSet::Character* const character = set.sendable(u);
+  return character != nullptr && character->width == 1 ? character : nullptr;
+}
+
 const Drawn* drawnFor(char32_t u) {
   for (const Drawn& drawn : drawnCharacters) {
     if (drawn.shown == u) return &drawn;
@@ -100,11 +106,11 @@ std::optional<std::uint8_t> lineDrawingByte(char vt100, const LineDrawingSet& se
   return std::nullopt;
 }
 
-ScreenEncoding::Glyph glyphFor(char32_t u, const ScreenEncoding::OwnByte& ownByte,
+ScreenEncoding::Glyph glyphFor(char32_t u, const CharacterSet& set,
                                const LineDrawingSet& lineDrawing) {
   const auto single = [](std::uint8_t b) { return std::string(1, static_cast<char>(b)); };
   if (u >= 0x20 && u < 0x7F) return {single(static_cast<std::uint8_t>(u))};
-  if (const auto own = ownByte(u); own && printable(*own)) return {single(*own)};
+  if (const CharacterSet::Character* const own = ownCharacter(u, set)) return {own->bytes};
   const Drawn* drawn = drawnFor(u);
   if (!drawn) return {std::string(1, unknownStandIn)};
   if (const auto b = lineDrawingByte(drawn->vt100, lineDrawing)) return {single(*b), true};
@@ -113,18 +119,10 @@ ScreenEncoding::Glyph glyphFor(char32_t u, const ScreenEncoding::OwnByte& ownByt
 
 }  // namespace
 
-ScreenEncoding ScreenEncoding::utf8() {
+ScreenEncoding ScreenEncoding::inSet(const CharacterSet& set, const LineDrawingSet& lineDrawing) {
   ScreenEncoding encoding;
   for (int c = 0; c < 256; ++c) {
-    appendUtf8(encoding.glyphs_[c].bytes, unicodeOf(static_cast<std::uint8_t>(c)));
-  }
-  return encoding;
-}
-
-ScreenEncoding ScreenEncoding::eightBit(const OwnByte& ownByte, const LineDrawingSet& lineDrawing) {
-  ScreenEncoding encoding;
-  for (int c = 0; c < 256; ++c) {
-    encoding.glyphs_[c] = glyphFor(unicodeOf(static_cast<std::uint8_t>(c)), ownByte, lineDrawing);
+    encoding.glyphs_[c] = glyphFor(unicodeOf(static_cast<std::uint8_t>(c)), set, lineDrawing);
   }
   const bool own = !lineDrawing.enter.empty();
   encoding.enter_ = own ? lineDrawing.enter : std::string(decSpecialGraphics);

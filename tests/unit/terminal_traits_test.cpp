@@ -35,7 +35,7 @@ TEST_P(TerminalTraitsTest, ComeFromTheTerminfoEntryAndColorterm) {
   } else {
     unsetenv("COLORTERM");
   }
-  const TerminalTraits traits = readTerminalTraits(STDOUT_FILENO);
+  const TerminalTraits traits = readTerminalTraits(STDOUT_FILENO, CharacterSet::utf8());
   EXPECT_EQ(traits.backgroundColorErase, environment.backgroundColorErase);
   EXPECT_EQ(traits.directColor, environment.directColor);
 }

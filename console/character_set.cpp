@@ -1,0 +1,119 @@
+#include "console/character_set.h"
+
+#include <algorithm>
+
+#include "console/code_page_437.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr char unknownStandIn = '?';
+
+// A byte a terminal in an 8-bit set shows: ASCII, or the upper half past its controls.
+bool printable(std::uint8_t b) {
+  return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
+}
+
+// UTF-8's states within a character: the continuation bytes still to come, and for the first of
+// them the narrower range some lead bytes allow, which rules out overlong forms, surrogates and
+// values past U+10FFFF.
+enum Utf8State : std::uint8_t {
+  between = 0,
+  oneMore,
+  twoMore,
+  threeMore,
+  afterE0,  // A0-BF, then one more
+  afterED,  // 80-9F, then one more
+  afterF0,  // 90-BF, then two more
+  afterF4,  // 80-8F, then two more
+  utf8States
+};
+
+void fill(CharacterSet::Steps& steps, int first, int last, std::uint8_t step) {
+  std::fill(steps.begin() + first, steps.begin() + last + 1, step);
+}
+
+std::vector<CharacterSet::Steps> utf8Steps() {
+  std::vector<CharacterSet::Steps> steps(utf8States);
+  for (std::size_t s = oneMore; s < utf8States; ++s) steps[s].fill(CharacterSet::notPart);
+  // Between characters a byte that leads none (80-C1, F5-FF) ends at once, as no character.
+  steps[between].fill(CharacterSet::ends);
+  fill(steps[between], 0xC2, 0xDF, oneMore);
+  fill(steps[between], 0xE0, 0xE0, afterE0);
+  fill(steps[between], 0xE1, 0xEC, twoMore);
+  fill(steps[between], 0xED, 0xED, afterED);
+  fill(steps[between], 0xEE, 0xEF, twoMore);
+  fill(steps[between], 0xF0, 0xF0, afterF0);
+  fill(steps[between], 0xF1, 0xF3, threeMore);
+  fill(steps[between], 0xF4, 0xF4, afterF4);
+  fill(steps[oneMore], 0x80, 0xBF, CharacterSet::ends);
+  fill(steps[twoMore], 0x80, 0xBF, oneMore);
+  fill(steps[threeMore], 0x80, 0xBF, twoMore);
+  fill(steps[afterE0], 0xA0, 0xBF, oneMore);
+  fill(steps[afterED], 0x80, 0x9F, oneMore);
+  fill(steps[afterF0], 0x90, 0xBF, twoMore);
+  fill(steps[afterF4], 0x80, 0x8F, twoMore);
+  return steps;
+}
+
+CharacterSet makeUtf8() {
+  CharacterSet set;
+  for (const char32_t code : code_page_437::glyphs) {
+    if (code < 0x80) continue;
+    CharacterSet::Character character{code, {}, 1};
+    appendUtf8(character.bytes, code);
+    set.characters.push_back(std::move(character));
+  }
+  std::sort(set.characters.begin(), set.characters.end(),
+            [](const auto& a, const auto& b) { return a.code < b.code; });
+  set.steps = utf8Steps();
+  return set;
+}
+
+}  // namespace
+
+const CharacterSet& CharacterSet::utf8() {
+  static const CharacterSet set = makeUtf8();
+  return set;
+}
+
+const CharacterSet::Character* CharacterSet::find(char32_t code) const {
+  const auto found = std::lower_bound(
+      characters.begin(), characters.end(), code,
+      [](const Character& character, char32_t wanted) { return character.code < wanted; });
+  return found != characters.end() && found->code == code ? &*found : nullptr;
+}
+
+const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
+  const Character* const character = find(code);
+  if (character == nullptr || character->bytes.empty()) return nullptr;
+  if (kind == Kind::eightBit &&
+      !printable(static_cast<std::uint8_t>(character->bytes.front())))
+    return nullptr;
+  return character;
+}
+
+std::string CharacterSet::encode(std::string_view utf8) const {
+  std::string encoded;
+  while (!utf8.empty()) {
+    const auto [code, length] = code_page_437::decodeUtf8(utf8);
+    if (!code) {
+      // Each byte of an ill-formed sequence is one stand-in.
+      encoded += unknownStandIn;
+      utf8.remove_prefix(1);
+      continue;
+    }
+    if (kind == Kind::utf8 || *code < 0x80) {
+      encoded += utf8.substr(0, length);
+    } else if (const Character* const character = sendable(*code)) {
+      encoded += character->bytes;
+    } else {
+      encoded += unknownStandIn;
+    }
+    utf8.remove_prefix(length);
+  }
+  return encoded;
+}
+
+}  // namespace parchmentwardenry
