@@ -172,31 +172,63 @@ TEST_F(TerminalKindTest, TheCLocaleKeepsUtf8) {
   EXPECT_NE(session().output().find(toUtf8(U"┌──")), std::string::npos);
 }
 
-// A terminal in a Latin-1 locale, made with localedef for the tests alone.
+// A locale made with localedef for the tests alone, in a folder of its own (LOCPATH).
+struct TestLocale {
+  std::string name;
+  std::string source;   // localedef's input
+  std::string charmap;  // localedef's character map, which iconv names alike
+  bool eightBit;
+  std::string locale() const { return source + "." + charmap; }
+};
+
+const TestLocale latin1{"Latin1", "en_US", "ISO-8859-1", true};
+const TestLocale koi8r{"Koi8R", "ru_RU", "KOI8-R", true};
+const TestLocale gb18030{"Gb18030", "zh_CN", "GB18030", false};
+const TestLocale eucJp{"EucJp", "ja_JP", "EUC-JP", false};
+
+// Whether localedef (the package locales) could make `locale` in `folder`.
+bool makeLocale(const TestLocale& locale, const fs::path& folder) {
+  fs::create_directories(folder);
+  const std::string command = "localedef -i " + locale.source + " -f " + locale.charmap + " '" +
+                              (folder / locale.locale()).string() + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The program in `locale`, in a terminal that takes bytes in the locale's set.
+SessionOptions inLocale(const TestLocale& locale, const fs::path& folder) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.characterSet = locale.charmap;
+  options.environment = {{"LOCPATH", folder.string()}, {"LC_ALL", locale.locale()}};
+  return options;
+}
+
+// The byte of `output` that a terminal in an 8-bit set takes as a control, if any.
+std::string::const_iterator firstControl(const std::string& output) {
+  return std::find_if(output.begin(), output.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
+  });
+}
+
+// A terminal in a Latin-1 locale.
 class Latin1Test : public ProgramTest, public ::testing::WithParamInterface<std::string> {
  protected:
   static void SetUpTestSuite() {
     locales_.emplace();
-    const std::string command = "localedef -i en_US -f ISO-8859-1 '" +
-                                (locales_->path() / locale).string() + "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0;
+    made_ = makeLocale(latin1, locales_->path());
   }
   static void TearDownTestSuite() { locales_.reset(); }
 
-  static constexpr const char* locale = "en_US.ISO-8859-1";
   static inline std::optional<TempDirectory> locales_;
   static inline bool made_ = false;
 };
 
 TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
-  ASSERT_TRUE(made_) << "localedef could not make " << locale << " (the package locales)";
+  ASSERT_TRUE(made_) << "localedef could not make " << latin1.locale() << " (the package locales)";
   fs::create_symlink("/dev/full", printout());
-  SessionOptions options;
-  options.program = PROGRAM_PATH;
+  SessionOptions options = inLocale(latin1, locales_->path());
   options.terminalType = GetParam();
-  options.latin1 = true;
   options.errorOutput = directory() / "errors";
-  options.environment = {{"LOCPATH", locales_->path().string()}, {"LC_ALL", locale}};
   PtySession& s = startAtMenu(options);
   ASSERT_TRUE(printSheet('a'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
@@ -208,9 +240,7 @@ TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
   EXPECT_TRUE(endsWith(1));
   EXPECT_TRUE(noticeAfterScrolling().put(8, 1, "###", color::red, true).shownBy(s));
   const std::string& output = s.output();
-  const auto control = std::find_if(output.begin(), output.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
-  });
+  const auto control = firstControl(output);
   EXPECT_EQ(control, output.end()) << "byte " << (control - output.begin()) << " is a C1 control";
 }
 
@@ -222,6 +252,106 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Latin1Test,
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            }
                            return name;
+                         });
+
+// Keys typed in a locale's own bytes, and what the menu's answer then shows.
+struct TypedInLocale {
+  TestLocale locale;
+  std::string typed;
+  std::u32string shown;
+};
+
+void PrintTo(const TypedInLocale& typed, std::ostream* out) {
+  *out << typed.locale.name;
+}
+
+class LocaleTest : public ProgramTest, public ::testing::WithParamInterface<TypedInLocale> {
+ protected:
+  fs::path locales() const { return directory() / "locales"; }
+};
+
+// The frame comes in the locale's set, and typed characters are read in it: those code page 437
+// has are kept, each echoed as the set has it one column wide, or as its stand-in.
+TEST_P(LocaleTest, TheScreensAndTheTypedKeysFollowTheLocale) {
+  const TypedInLocale& c = GetParam();
+  ASSERT_TRUE(makeLocale(c.locale, locales()))
+      << "localedef could not make " << c.locale.locale() << " (the package locales)";
+  PtySession& s = startAtMenu(inLocale(c.locale, locales()));
+  s.type(c.typed);
+  const CursorPosition afterTyped{menuAnswerAt.row,
+                                  menuAnswerAt.column + static_cast<int>(c.shown.size())};
+  EXPECT_TRUE(waitForScreen(
+      menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, c.shown, color::green), afterTyped));
+  s.type("\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+  if (c.locale.eightBit) {
+    EXPECT_TRUE(firstControl(s.output()) == s.output().end()) << "a byte is a C1 control";
+  }
+}
+
+const TypedInLocale typedInLocales[] = {
+    // é½ñ
+    {latin1, "\xE9\xBD\xF1", U"é½ñ"},
+    // жд, which code page 437 has not, then x and the degree sign, which KOI8-R has at 0x9C: it
+    // comes from the line-drawing set.
+    {koi8r, "\xD6\xC4x\x9C", U"x°"},
+    // ñ in four bytes, one column wide; 中, dropped; é, two columns wide in the locale.
+    {gb18030, "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6", U"ñ?"},
+    // é in three bytes (JIS X 0212), two columns wide; あ, dropped; a half-width katakana, dropped;
+    // then x.
+    {eucJp, "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x", U"?x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest, ::testing::ValuesIn(typedInLocales),
+                         [](const ::testing::TestParamInfo<TypedInLocale>& param) {
+                           return param.param.locale.name;
+                         });
+
+// lp's words on standard error, after the terminal is given back, in an 8-bit locale: UTF-8 for
+// ÝÜÛ holds the bytes 0x9D, 0x9C and 0x9B, a terminal's OSC, ST and CSI in such a set.
+struct CauseInLocale {
+  TestLocale locale;
+  std::string written;  // the cause as the program writes it
+};
+
+void PrintTo(const CauseInLocale& cause, std::ostream* out) {
+  *out << cause.locale.name;
+}
+
+class CauseInLocaleTest : public ProgramTest,
+                          public ::testing::WithParamInterface<CauseInLocale> {};
+
+TEST_P(CauseInLocaleTest, LpsWordsAreWrittenInTheLocalesSet) {
+  const CauseInLocale& c = GetParam();
+  const fs::path locales = directory() / "locales";
+  ASSERT_TRUE(makeLocale(c.locale, locales))
+      << "localedef could not make " << c.locale.locale() << " (the package locales)";
+  const fs::path bin = directory() / "bin";
+  fs::create_directory(bin);
+  writeFile(bin / "lp",
+            "#!/bin/sh\n/bin/cat >/dev/null\nprintf 'lp: \\303\\235\\303\\234\\303\\233 refused\\n' "
+            ">&2\nexit 1\n");
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  SessionOptions options = inLocale(c.locale, locales);
+  options.program = SPOOLER_PROGRAM_PATH;
+  options.errorOutput = directory() / "errors";
+  options.environment.emplace_back("PATH", bin.string());
+  PtySession& s = startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(directory() / "errors"), "parchmentwardenry: lp: " + c.written + " refused\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CauseInLocaleTest,
+                         ::testing::Values(CauseInLocale{latin1, "\xDD\xDC\xDB"},
+                                           // KOI8-R has none of the three.
+                                           CauseInLocale{koi8r, "???"}),
+                         [](const ::testing::TestParamInfo<CauseInLocale>& param) {
+                           return param.param.locale.name;
                          });
 
 }  // namespace
