@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace parchmentwardenry {
 
@@ -62,7 +63,7 @@ CharacterSet makeUtf8() {
   for (const char32_t code : code_page_437::glyphs) {
     if (code < 0x80) continue;
     CharacterSet::Character character{code, {}, 1};
-    appendUtf8(character.bytes, code);
+    utf8::append(character.bytes, code);
     set.characters.push_back(std::move(character));
   }
   std::sort(set.characters.begin(), set.characters.end(),
@@ -94,24 +95,24 @@ const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
   return character;
 }
 
-std::string CharacterSet::encode(std::string_view utf8) const {
+std::string CharacterSet::encode(std::string_view text) const {
   std::string encoded;
-  while (!utf8.empty()) {
-    const auto [code, length] = code_page_437::decodeUtf8(utf8);
+  while (!text.empty()) {
+    const auto [code, length] = utf8::decode(text);
     if (!code) {
       // Each byte of an ill-formed sequence is one stand-in.
       encoded += unknownStandIn;
-      utf8.remove_prefix(1);
+      text.remove_prefix(1);
       continue;
     }
     if (kind == Kind::utf8 || *code < 0x80) {
-      encoded += utf8.substr(0, length);
+      encoded += text.substr(0, length);
     } else if (const Character* const character = sendable(*code)) {
       encoded += character->bytes;
     } else {
       encoded += unknownStandIn;
     }
-    utf8.remove_prefix(length);
+    text.remove_prefix(length);
   }
   return encoded;
 }

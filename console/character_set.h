@@ -42,7 +42,7 @@ struct CharacterSet {
   // never a byte 0x80-0x9F of an 8-bit set, which a terminal in such a set takes as a control.
   const Character* sendable(char32_t code) const;
   // A UTF-8 text in the set: each character as the set has it, '?' where it has not.
-  std::string encode(std::string_view utf8) const;
+  std::string encode(std::string_view text) const;
 };
 
 }  // namespace parchmentwardenry

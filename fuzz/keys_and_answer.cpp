@@ -19,7 +19,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_terminal.h"
 #include "fuzz/screen_check.h"
-#include "terminal/key_decoder.h"
+#include "protocol/key_decoder.h"
 
 namespace parchmentwardenry::fuzzing {
 

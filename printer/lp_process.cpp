@@ -36,11 +36,8 @@ std::optional<Pipe> makePipe(bool programWrites) {
   ::dup2(input, STDIN_FILENO);
   ::dup2(output, STDOUT_FILENO);
   ::dup2(output, STDERR_FILENO);
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(SIGPIPE, &byDefault, nullptr);
-  ::sigaction(SIGXFSZ, &byDefault, nullptr);
+  signals::restoreDefaultAction(SIGPIPE);
+  signals::restoreDefaultAction(SIGXFSZ);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -119,7 +119,7 @@ void takeOver(const Disposition& signal, const struct sigaction& found) {
       break;
     case Taken::leftAtDefault:
     case Taken::crashGuarded:
-      setAction(signal.number, SIG_DFL);
+      restoreDefaultAction(signal.number);
       break;
   }
 }
@@ -166,8 +166,15 @@ int numberOf(unsigned endingBit) {
   return 0;
 }
 
+void restoreDefaultAction(int number) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(number, &byDefault, nullptr);
+}
+
 void suspendProcess() {
-  setAction(SIGTSTP, SIG_DFL);
+  restoreDefaultAction(SIGTSTP);
   raise(SIGTSTP);
 }
 

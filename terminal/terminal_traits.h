@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/character_set.h"
-#include "terminal/screen_renderer.h"
+#include "protocol/screen_renderer.h"
 
 namespace parchmentwardenry {
 

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 #include "console/program_end.h"
@@ -16,6 +15,7 @@
 #include "terminal/crash_guard.h"
 #include "terminal/locale_character_set.h"
 #include "terminal/terminal_traits.h"
+#include "protocol/word_wrap.h"
 
 namespace parchmentwardenry {
 
@@ -42,10 +42,6 @@ termios keyByKey(termios settings) {
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;
-}
-
-std::string cursorTo(CursorPosition at) {
-  return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
 }
 
 std::string sizeText(UnixTerminal::WindowSize size) {
@@ -84,19 +80,12 @@ std::string noticeFor(UnixTerminal::WindowSize size) {
                            sizeText({screenColumns, screenRows}) + "; it is " + sizeText(size) +
                            " now.";
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
-  std::string lines;
-  std::string line;
-  int rows = 1;
-  std::istringstream words(text);
-  for (std::string word; words >> word;) {
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      if (++rows > size.rows) break;
-      (lines += line) += "\r\n";
-      line.clear();
-    }
-    (line += line.empty() ? "" : " ") += word;
+  std::string notice;
+  for (const std::string& line : wrappedLines(text, width, size.rows)) {
+    if (!notice.empty()) notice += "\r\n";
+    notice += line;
   }
-  return lines + line;
+  return notice;
 }
 
 }  // namespace
@@ -294,7 +283,7 @@ void UnixTerminal::leaveScreen() {
     noticeShown_ = false;
   } else if (screen_) {
     renderer_.render(*screen_, pending_);
-    pending_ += cursorTo(screen_->cursor);
+    pending_ += cursorMoveTo(screen_->cursor);
     if (screen_->cursor.column != 1) pending_ += "\r\n";
     renderer_.invalidate();
   }

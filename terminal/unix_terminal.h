@@ -11,10 +11,10 @@
 #include "console/terminal.h"
 #include "system/signals.h"
 #include "system/waiter.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_renderer.h"
+#include "protocol/key_decoder.h"
+#include "protocol/screen_renderer.h"
 #include "terminal/terminal_setup.h"
-#include "terminal/tone_queue.h"
+#include "protocol/tone_queue.h"
 
 namespace parchmentwardenry {
 

@@ -1,4 +1,4 @@
-#include "terminal/screen_renderer.h"
+#include "protocol/screen_renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

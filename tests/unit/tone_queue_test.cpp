@@ -1,4 +1,4 @@
-#include "terminal/tone_queue.h"
+#include "protocol/tone_queue.h"
 
 #include <gtest/gtest.h>
 

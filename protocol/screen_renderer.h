@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/screen.h"
-#include "terminal/screen_encoding.h"
+#include "protocol/screen_encoding.h"
 
 namespace parchmentwardenry {
 
@@ -19,6 +19,9 @@ struct TerminalTraits {
   bool directColor = false;
   ScreenEncoding encoding = ScreenEncoding::utf8();
 };
+
+// The escape that moves the cursor to `at` from anywhere.
+std::string cursorMoveTo(CursorPosition at);
 
 // Turns the difference between what the terminal shows and what the screen model holds into
 // the fewest bytes it can: only cells that differ are sent, with cursor moves and colour

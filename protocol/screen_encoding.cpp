@@ -1,8 +1,9 @@
-#include "terminal/screen_encoding.h"
+#include "protocol/screen_encoding.h"
 
 #include <utility>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace parchmentwardenry {
 

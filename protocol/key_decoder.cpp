@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "protocol/key_decoder.h"
 
 #include <algorithm>
 #include <utility>
