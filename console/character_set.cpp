@@ -31,30 +31,40 @@ enum Utf8State : std::uint8_t {
   utf8States
 };
 
-void fill(CharacterSet::Steps& steps, int first, int last, std::uint8_t step) {
-  std::fill(steps.begin() + first, steps.begin() + last + 1, step);
-}
+// The bytes from `first` to `last` lead from state `from` to `to`.
+struct Utf8Range {
+  Utf8State from;
+  std::uint8_t first;
+  std::uint8_t last;
+  std::uint8_t to;
+};
+constexpr Utf8Range utf8Ranges[] = {
+    {between, 0xC2, 0xDF, oneMore},
+    {between, 0xE0, 0xE0, afterE0},
+    {between, 0xE1, 0xEC, twoMore},
+    {between, 0xED, 0xED, afterED},
+    {between, 0xEE, 0xEF, twoMore},
+    {between, 0xF0, 0xF0, afterF0},
+    {between, 0xF1, 0xF3, threeMore},
+    {between, 0xF4, 0xF4, afterF4},
+    {oneMore, 0x80, 0xBF, CharacterSet::ends},
+    {twoMore, 0x80, 0xBF, oneMore},
+    {threeMore, 0x80, 0xBF, twoMore},
+    {afterE0, 0xA0, 0xBF, oneMore},
+    {afterED, 0x80, 0x9F, oneMore},
+    {afterF0, 0x90, 0xBF, twoMore},
+    {afterF4, 0x80, 0x8F, twoMore},
+};
 
 std::vector<CharacterSet::Steps> utf8Steps() {
   std::vector<CharacterSet::Steps> steps(utf8States);
   for (std::size_t s = oneMore; s < utf8States; ++s) steps[s].fill(CharacterSet::notPart);
   // Between characters a byte that leads none (80-C1, F5-FF) ends at once, as no character.
   steps[between].fill(CharacterSet::ends);
-  fill(steps[between], 0xC2, 0xDF, oneMore);
-  fill(steps[between], 0xE0, 0xE0, afterE0);
-  fill(steps[between], 0xE1, 0xEC, twoMore);
-  fill(steps[between], 0xED, 0xED, afterED);
-  fill(steps[between], 0xEE, 0xEF, twoMore);
-  fill(steps[between], 0xF0, 0xF0, afterF0);
-  fill(steps[between], 0xF1, 0xF3, threeMore);
-  fill(steps[between], 0xF4, 0xF4, afterF4);
-  fill(steps[oneMore], 0x80, 0xBF, CharacterSet::ends);
-  fill(steps[twoMore], 0x80, 0xBF, oneMore);
-  fill(steps[threeMore], 0x80, 0xBF, twoMore);
-  fill(steps[afterE0], 0xA0, 0xBF, oneMore);
-  fill(steps[afterED], 0x80, 0x9F, oneMore);
-  fill(steps[afterF0], 0x90, 0xBF, twoMore);
-  fill(steps[afterF4], 0x80, 0x8F, twoMore);
+  for (const Utf8Range& range : utf8Ranges) {
+    std::fill(steps[range.from].begin() + range.first, steps[range.from].begin() + range.last + 1,
+              range.to);
+  }
   return steps;
 }
 
@@ -89,8 +99,7 @@ const CharacterSet::Character* CharacterSet::find(char32_t code) const {
 const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
   const Character* const character = find(code);
   if (character == nullptr || character->bytes.empty()) return nullptr;
-  if (kind == Kind::eightBit &&
-      !printable(static_cast<std::uint8_t>(character->bytes.front())))
+  if (kind == Kind::eightBit && !printable(static_cast<std::uint8_t>(character->bytes.front())))
     return nullptr;
   return character;
 }

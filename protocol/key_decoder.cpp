@@ -186,8 +186,8 @@ void KeyDecoder::startCharacter(std::uint8_t lead) {
 }
 
 void KeyDecoder::continueCharacter(std::uint8_t b) {
-  const std::uint8_t next = characterState_ < steps_.size() ? steps_[characterState_][b]
-                                                              : CharacterSet::notPart;
+  const std::uint8_t next =
+      characterState_ < steps_.size() ? steps_[characterState_][b] : CharacterSet::notPart;
   if (next == CharacterSet::notPart) {
     state_ = State::Ground;
     ground(b);
@@ -214,9 +214,10 @@ void KeyDecoder::takeCharacterByte(std::uint8_t b, std::uint8_t next) {
 void KeyDecoder::endCharacter() {
   if (altered_) return;
   const std::pair<std::string, std::uint8_t> wanted{std::string(character_.data(), characterSize_),
-                                                     0};
+                                                    0};
   const auto found = std::lower_bound(typed_.begin(), typed_.end(), wanted);
-  if (found != typed_.end() && found->first == wanted.first) keys_.push_back(Key::of(found->second));
+  if (found != typed_.end() && found->first == wanted.first)
+    keys_.push_back(Key::of(found->second));
 }
 
 // The report's bytes may be anything, and stand for no key.

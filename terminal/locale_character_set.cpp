@@ -21,8 +21,8 @@ namespace {
 constexpr std::string_view asciiNames[] = {"ANSI_X3.4-1968", "US-ASCII", "ASCII", "646"};
 
 bool readAsUtf8(std::string_view set) {
-  return set == "UTF-8" || std::find(std::begin(asciiNames), std::end(asciiNames), set) !=
-                               std::end(asciiNames);
+  return set == "UTF-8" ||
+         std::find(std::begin(asciiNames), std::end(asciiNames), set) != std::end(asciiNames);
 }
 
 // What the locale makes of `bytes` as the start of a character.

@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "console/program_end.h"
+#include "protocol/word_wrap.h"
 #include "system/signals.h"
 #include "terminal/crash_guard.h"
 #include "terminal/locale_character_set.h"
 #include "terminal/terminal_traits.h"
-#include "protocol/word_wrap.h"
 
 namespace parchmentwardenry {
 

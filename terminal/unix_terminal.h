@@ -9,12 +9,12 @@
 #include <variant>
 
 #include "console/terminal.h"
-#include "system/signals.h"
-#include "system/waiter.h"
 #include "protocol/key_decoder.h"
 #include "protocol/screen_renderer.h"
-#include "terminal/terminal_setup.h"
 #include "protocol/tone_queue.h"
+#include "system/signals.h"
+#include "system/waiter.h"
+#include "terminal/terminal_setup.h"
 
 namespace parchmentwardenry {
 

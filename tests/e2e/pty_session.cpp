@@ -196,7 +196,7 @@ std::string TerminalCharacterSet::toUtf8(std::string_view bytes) {
     utf8.append(converted, static_cast<std::size_t>(out - converted));
     if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     if (errno == EINVAL) break;  // a character's first bytes: the rest comes with the next read
-    utf8 += "\uFFFD";           // a byte the set has no character for
+    utf8 += "\uFFFD";            // a byte the set has no character for
     ++in;
     --inLeft;
   }

@@ -329,9 +329,10 @@ TEST_P(CauseInLocaleTest, LpsWordsAreWrittenInTheLocalesSet) {
       << "localedef could not make " << c.locale.locale() << " (the package locales)";
   const fs::path bin = directory() / "bin";
   fs::create_directory(bin);
-  writeFile(bin / "lp",
-            "#!/bin/sh\n/bin/cat >/dev/null\nprintf 'lp: \\303\\235\\303\\234\\303\\233 refused\\n' "
-            ">&2\nexit 1\n");
+  writeFile(
+      bin / "lp",
+      "#!/bin/sh\n/bin/cat >/dev/null\nprintf 'lp: \\303\\235\\303\\234\\303\\233 refused\\n' "
+      ">&2\nexit 1\n");
   fs::permissions(bin / "lp", fs::perms::owner_all);
   SessionOptions options = inLocale(c.locale, locales);
   options.program = SPOOLER_PROGRAM_PATH;

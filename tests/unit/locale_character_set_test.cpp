@@ -112,25 +112,46 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleCharacterSetTest,
     ::testing::Values(
         // The C locale's ASCII goes as UTF-8.
-        LocaleCase{"C", "", "", "C", Kind::utf8, "\xC3\xA9\xE2\x94\x8C", U"é┌",
+        LocaleCase{"C",
+                   "",
+                   "",
+                   "C",
+                   Kind::utf8,
+                   "\xC3\xA9\xE2\x94\x8C",
+                   U"é┌",
                    {{0xDA, "\xE2\x94\x8C"}, {0x82, "\xC3\xA9"}},
                    {{"\xC3\x9D", "\xC3\x9D"}}},
         // é½ñ; a CSI byte, which no character has. £ is 0xA3; the lines come from the
         // line-drawing set, and α stands in as '?'.
-        LocaleCase{"Latin1", "en_US", "ISO-8859-1", "en_US.ISO-8859-1", Kind::eightBit,
-                   "\xE9\xBD\xF1\x9B", U"é½ñ",
+        LocaleCase{"Latin1",
+                   "en_US",
+                   "ISO-8859-1",
+                   "en_US.ISO-8859-1",
+                   Kind::eightBit,
+                   "\xE9\xBD\xF1\x9B",
+                   U"é½ñ",
                    {{0x82, "\xE9"}, {0x9C, "\xA3"}, {0xDA, "l", true}, {0xE0, "?"}},
                    {{"\xC3\x9D\xC3\x9C\xC3\x9B", "\xDD\xDC\xDB"}, {"\xE4\xB8\xAD", "?"}}},
         // жд, which code page 437 has not; x; the degree sign at 0x9C and the line ─ at 0x80, which
         // are never sent: they come from the line-drawing set. ═ is 0xA0.
-        LocaleCase{"Koi8R", "ru_RU", "KOI8-R", "ru_RU.KOI8-R", Kind::eightBit,
-                   "\xD6\xC4x\x9C\x80", U"x°─",
+        LocaleCase{"Koi8R",
+                   "ru_RU",
+                   "KOI8-R",
+                   "ru_RU.KOI8-R",
+                   Kind::eightBit,
+                   "\xD6\xC4x\x9C\x80",
+                   U"x°─",
                    {{0xC4, "q", true}, {0xF8, "f", true}, {0xCD, "\xA0"}, {0x82, "?"}},
                    {{"\xD0\xB6\xD0\xB4\xC2\xB0", "\xD6\xC4?"}}},
         // ñ in four bytes; 中, dropped; é in two; a lead byte cut short by the arrow to the left;
         // x. ñ and ░ are one column wide, é and the lines two: they get their stand-ins.
-        LocaleCase{"Gb18030", "zh_CN", "GB18030", "zh_CN.GB18030", Kind::multibyte,
-                   "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6\x81\x1B[Dx", U"ñé◁x",
+        LocaleCase{"Gb18030",
+                   "zh_CN",
+                   "GB18030",
+                   "zh_CN.GB18030",
+                   Kind::multibyte,
+                   "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6\x81\x1B[Dx",
+                   U"ñé◁x",
                    {{0xA4, "\x81\x30\x8A\x39"},
                     {0xB0, "\x81\x37\x99\x34"},
                     {0x82, "?"},
@@ -140,8 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         // é in three bytes (JIS X 0212); あ and a half-width katakana, dropped; x; ┌. None of
         // code page 437's characters is one column wide here: é stands in as '?', and the set
         // has no block.
-        LocaleCase{"EucJp", "ja_JP", "EUC-JP", "ja_JP.EUC-JP", Kind::multibyte,
-                   "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x\xA8\xA3", U"éx┌",
+        LocaleCase{"EucJp",
+                   "ja_JP",
+                   "EUC-JP",
+                   "ja_JP.EUC-JP",
+                   Kind::multibyte,
+                   "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x\xA8\xA3",
+                   U"éx┌",
                    {{0x82, "?"}, {0xDA, "l", true}, {0xDB, "#"}},
                    {{"\xC3\xA9\xE2\x94\x8C", "\x8F\xAB\xB1\xA8\xA3"}}}),
     [](const ::testing::TestParamInfo<LocaleCase>& param) { return param.param.name; });
