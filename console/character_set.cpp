@@ -11,11 +11,6 @@ namespace {
 
 constexpr char unknownStandIn = '?';
 
-// A byte a terminal in an 8-bit set shows: ASCII, or the upper half past its controls.
-bool printable(std::uint8_t b) {
-  return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
-}
-
 // UTF-8's states within a character: the continuation bytes still to come, and for the first of
 // them the narrower range some lead bytes allow, which rules out overlong forms, surrogates and
 // values past U+10FFFF.
@@ -89,19 +84,15 @@ const CharacterSet& CharacterSet::utf8() {
   return set;
 }
 
-const CharacterSet::Character* CharacterSet::find(char32_t code) const {
+const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
   const auto found = std::lower_bound(
       characters.begin(), characters.end(), code,
       [](const Character& character, char32_t wanted) { return character.code < wanted; });
-  return found != characters.end() && found->code == code ? &*found : nullptr;
-}
-
-const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
-  const Character* const character = find(code);
-  if (character == nullptr || character->bytes.empty()) return nullptr;
-  if (kind == Kind::eightBit && !printable(static_cast<std::uint8_t>(character->bytes.front())))
+  if (found == characters.end() || found->code != code || found->bytes.empty()) return nullptr;
+  if (kind == Kind::eightBit &&
+      !printableInEightBitSets(static_cast<std::uint8_t>(found->bytes.front())))
     return nullptr;
-  return character;
+  return &*found;
 }
 
 std::string CharacterSet::encode(std::string_view text) const {

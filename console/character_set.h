@@ -9,6 +9,12 @@
 
 namespace parchmentwardenry {
 
+// A byte that a terminal in any 8-bit set shows as a character: ASCII, or the set's upper half
+// past the controls 0x80-0x9F.
+constexpr bool printableInEightBitSets(std::uint8_t b) {
+  return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
+}
+
 // The character set the terminal takes text in and sends keys in, as its locale names it: what the
 // screens, the typed keys and the printer's fault causes are encoded in. Data only: the terminal
 // reads it from the locale once at start, and hands it to whatever encodes and decodes.
@@ -37,7 +43,6 @@ struct CharacterSet {
   // b leads to steps[s][b], `ends`, `notPart` or the state in which more bytes follow.
   std::vector<Steps> steps;
 
-  const Character* find(char32_t code) const;
   // The bytes that send `code` to the terminal, where the set has it as a character of its own;
   // never a byte 0x80-0x9F of an 8-bit set, which a terminal in such a set takes as a control.
   const Character* sendable(char32_t code) const;

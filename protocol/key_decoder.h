@@ -36,7 +36,8 @@ class KeyDecoder {
 
  private:
   // Where the decoder stands within a sequence. Only the few facts needed to decide the key are
-  // kept, never the bytes themselves, so long sequences hold no more memory than short ones.
+  // kept, never a sequence's bytes, so long sequences hold no more memory than short ones; a
+  // character's bytes, at most CharacterSet::longestCharacter, are kept to look it up.
   enum class State {
     Ground,
     Escape,               // after ESC

@@ -75,11 +75,6 @@ constexpr Drawn drawnCharacters[] = {
 };
 constexpr char unknownStandIn = '?';
 
-// Printable in any 8-bit set: ASCII, or a byte of the set's upper half past its controls.
-bool printable(std::uint8_t b) {
-  return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
-}
-
 // Where the set has the character as one of its own, one column wide.
 const CharacterSet::Character* ownCharacter(char32_t u, const CharacterSet& set) {
   const CharacterSet::Character* const character = set.sendable(u);
@@ -102,7 +97,7 @@ std::optional<std::uint8_t> lineDrawingByte(char vt100, const LineDrawingSet& se
   }
   for (std::size_t i = 0; i + 1 < set.pairs.size(); i += 2) {
     const auto shown = static_cast<std::uint8_t>(set.pairs[i + 1]);
-    if (set.pairs[i] == vt100 && printable(shown)) return shown;
+    if (set.pairs[i] == vt100 && printableInEightBitSets(shown)) return shown;
   }
   return std::nullopt;
 }

@@ -4,12 +4,15 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/code_page_437.h"
 
@@ -98,12 +101,12 @@ std::vector<CharacterSet::Steps> probedSteps() {
   return steps;
 }
 
+#ifdef __STDC_ISO_10646__
+// wchar_t holds Unicode: the locale's characters are told by their Unicode values.
 int widthOf(char32_t code) {
   return ::wcwidth(static_cast<wchar_t>(code));
 }
 
-#ifdef __STDC_ISO_10646__
-// wchar_t holds Unicode: the locale's characters are told by their Unicode values.
 std::optional<CharacterSet::Character> characterOf(char32_t code) {
   char bytes[MB_LEN_MAX];
   std::mbstate_t state{};
