@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "program/build_settings.h"
 #include "program/destination_choice.h"
 #include "program/exit_status.h"
+#include "protocol/word_wrap.h"
 #include "system/message_line.h"
 
 namespace parchmentwardenry {
@@ -67,16 +69,12 @@ std::string spoolerOptionsText() {
   if (options.empty())
     return "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n";
   std::string text = "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n";
-  std::string line(optionsIndent);
-  for (const std::string& option : options) {
-    if (line.size() > optionsIndent.size() && line.size() + 1 + option.size() > lastColumn) {
-      text += line + '\n';
-      line = optionsIndent;
-    }
-    if (line.size() > optionsIndent.size()) line += ' ';
-    line += option;
-  }
-  return text + line + '\n';
+  std::string joined;
+  for (const std::string& option : options) joined += option + ' ';
+  const std::size_t width = lastColumn - optionsIndent.size();
+  for (const std::string& line : wrappedLines(joined, width, std::numeric_limits<int>::max()))
+    text += std::string(optionsIndent) + line + '\n';
+  return text;
 }
 
 std::string destinationText() {
