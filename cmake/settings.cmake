@@ -23,10 +23,8 @@ while(contact_settings)
 endwhile()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/default_contact.h.in ${PROJECT_BINARY_DIR}/include/tests/default_contact.h @ONLY)
 
-if(NOT PARCHMENTWARDENRY_PRINTER_TIMEOUT MATCHES "^[1-9][0-9]*$")
-  message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER_TIMEOUT must be a whole number of seconds, at least 1 "
-                      "(it is \"${PARCHMENTWARDENRY_PRINTER_TIMEOUT}\")")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/printer_timeout.cmake)
+check_printer_timeout("${PARCHMENTWARDENRY_PRINTER_TIMEOUT}")
 include(${CMAKE_CURRENT_LIST_DIR}/printer_setting.cmake)
 parse_printer_setting("${PARCHMENTWARDENRY_PRINTER}")
 include(${CMAKE_CURRENT_LIST_DIR}/spooler_options.cmake)

@@ -1,6 +1,7 @@
 #include "terminal/unix_terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ std::optional<UnixTerminal::WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
   return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
+}
+
+// Whether one of `watched` is ready at this moment.
+bool readyNow(std::span<pollfd> watched) {
+  int ready = 0;
+  do {
+    ready = ::poll(watched.data(), watched.size(), 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
 }
 
 // A serial line and some terminal programs report 0x0: a size not known, taken as big enough.
@@ -188,7 +198,10 @@ WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milli
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     if (serviceSignals(BreakKeyEnds::atOnce) == Serviced::resumed) return WaitResult::resumed;
-    if (Clock::now() >= deadline) return WaitResult::timedOut;
+    // A signal waiting to be taken ends the wait below before it polls: the time-out is told only
+    // after a look that no signal cuts short.
+    if (Clock::now() >= deadline)
+      return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
     if (waitOn(watched, deadline, ~0u) > 0) return WaitResult::ready;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,17 +114,49 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
   }
 }
 
-TEST(CommandLineTest, HelpOfASpoolerBuildNamesItsQueue) {
-  const Answer answer = runWithoutTerminal({"--help"}, {}, SPOOLER_PROGRAM_PATH);
+struct SpoolerHelp {
+  const char* name;
+  const char* program;
+  std::string destination;  // what --help says of where sheets go, up to the exit statuses
+};
+
+void PrintTo(const SpoolerHelp& help, std::ostream* out) {
+  *out << help.name;
+}
+
+class SpoolerHelpTest : public ::testing::TestWithParam<SpoolerHelp> {};
+
+// The queue, and the text options as many to a line as keep it short of the last column.
+TEST_P(SpoolerHelpTest, NamesTheQueueAndTheTextOptions) {
+  const Answer answer = runWithoutTerminal({"--help"}, {}, GetParam().program);
   EXPECT_EQ(answer.status, 0);
-  EXPECT_NE(
-      answer.out.find("Sheets go to: the print spooler's queue pward-test\n"
-                      "  Each sheet becomes one spooler job, handed whole to lp.\n"
-                      "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
-                      "    " SPOOLER_OPTIONS "\n\n"),
-      std::string::npos)
+  EXPECT_NE(answer.out.find("\n\nSheets go to: " + GetParam().destination + "\nExit status:\n"),
+            std::string::npos)
       << answer.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, SpoolerHelpTest,
+    ::testing::Values(
+        SpoolerHelp{"AQueueAndTheBuildsOptions", SPOOLER_PROGRAM_PATH,
+                    "the print spooler's queue pward-test\n"
+                    "  Each sheet becomes one spooler job, handed whole to lp.\n"
+                    "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
+                    "    " SPOOLER_OPTIONS "\n"},
+        SpoolerHelp{"NoOptions", NO_OPTIONS_PROGRAM_PATH,
+                    "the print spooler's default queue\n"
+                    "  Each sheet becomes one spooler job, handed whole to lp.\n"
+                    "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n"},
+        // The first line takes 79 columns; the second would take 80 with the next option.
+        SpoolerHelp{
+            "MoreOptionsThanALineHolds", MANY_OPTIONS_PROGRAM_PATH,
+            "the print spooler's default queue\n"
+            "  Each sheet becomes one spooler job, handed whole to lp.\n"
+            "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
+            "    cpi=12 lpi=7 page-left=54 page-right=54 page-top=36 page-bottom=36 wrap=123\n"
+            "    columns=12 prettyprint media=A4 sides=one-sided number-up=1 fit-to-page\n"
+            "    up=2 job-sheets=none landscape\n"}),
+    [](const ::testing::TestParamInfo<SpoolerHelp>& param) { return param.param.name; });
 
 struct Refusal {
   std::vector<std::string> arguments;

@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -75,6 +78,26 @@ TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {
   ASSERT_TRUE(recoverAndReturn(0));
   EXPECT_TRUE(exitsFromMenu());
   EXPECT_EQ(bells(), 4u);
+}
+
+// A block device opens for writing but is no printer: nothing is written to it, and the cause
+// says why. The device is a loop device with nothing behind it, made by the test where it may
+// make device files.
+TEST_F(PrinterFaultTest, ABlockDeviceIsRefusedWithItsCause) {
+  constexpr unsigned loopMajor = 7;
+  constexpr unsigned loopMinor = 7;
+  if (fs::exists("/sys/block/loop7/loop/backing_file")) GTEST_SKIP() << "loop7 is in use";
+  if (::mknod(printout().c_str(), S_IFBLK | 0600, makedev(loopMajor, loopMinor)) != 0)
+    GTEST_SKIP() << "cannot make a block device here: " << std::strerror(errno);
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.errorOutput = directory() / "errors";
+  startAtMenu(options);
+  ASSERT_TRUE(printSheet('s'));
+  ASSERT_TRUE(recoverAndReturn(0));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(directory() / "errors"),
+            "parchmentwardenry: printout.txt: not a printer device, a FIFO or a regular file\n");
 }
 
 // A reader that takes nothing: the destination accepts what fits in the pipe, then times out.

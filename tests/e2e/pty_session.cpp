@@ -376,6 +376,11 @@ void PtySession::stopOutput() {
   outputStopped_ = true;
 }
 
+void PtySession::resumeOutput() {
+  if (std::exchange(outputStopped_, false) && ::tcflow(shared_, TCOON) != 0)
+    throw std::runtime_error(std::string("tcflow: ") + std::strerror(errno));
+}
+
 std::size_t PtySession::fillTerminal() const {
   const int terminal = openTerminal(O_WRONLY | O_NONBLOCK);
   const std::string blanks(4096, ' ');

@@ -127,8 +127,10 @@ class PtySession {
   // many bytes it took.
   std::size_t fillTerminal() const;
   // Stops the terminal's output as Ctrl+S does under flow control: the program's writes take
-  // nothing until the program has ended.
+  // nothing until resumeOutput() or the program has ended.
   void stopOutput();
+  // Lets the terminal's output go on, as Ctrl+Q does.
+  void resumeOutput();
   // Closes the terminal's master side: the terminal hangs up.
   void hangUp();
   // Changes the terminal's size as a terminal window does: the emulator takes the new size and

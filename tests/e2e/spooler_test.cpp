@@ -267,5 +267,51 @@ TEST_F(SpoolerTest, TheCausesFollowTheTerminalsGiveBackOnceEach) {
   EXPECT_EQ(output.substr(givenBack + autowrapOn.size()), cause);
 }
 
+// The spooler program with an lp of the test's own first on its PATH, a shell script run in the
+// program's directory. Its standard error goes to a file, to be read when it has ended.
+class FakeLpTest : public ProgramTest {
+ protected:
+  void fakeLp(const std::string& body) {
+    fs::create_directory(directory() / "bin");
+    const fs::path lp = directory() / "bin" / "lp";
+    writeFile(lp, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(lp, fs::perms::owner_all);
+  }
+  PtySession& startSpooler() {
+    SessionOptions options;
+    options.program = SPOOLER_PROGRAM_PATH;
+    options.errorOutput = errors();
+    options.environment = {{"PATH", (directory() / "bin").string() + ":/usr/bin:/bin"}};
+    return startAtMenu(options);
+  }
+  fs::path errors() const { return directory() / "errors"; }
+};
+
+// lp ends in good time while the terminal takes nothing for longer than the time-out and window
+// changes keep arriving, each one pending as the next wait begins: lp's end is still seen, and
+// the sheet counts as printed.
+TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
+  fakeLp("cat > job; sleep 1; exit 0");
+  PtySession& s = startSpooler();
+  ASSERT_TRUE(printSheet('d'));
+  const ExpectedScreen printing = roomSheetPrintingScreen();
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  const fs::path job = directory() / "job";
+  ASSERT_TRUE(s.waitUntil([&] { return readFile(job).size() == sheetJob('d').bytes; }))
+      << "lp has not read the sheet";
+  s.stopOutput();
+  const auto stormEnd = std::chrono::steady_clock::now() + printerTimeout + 1500ms;
+  while (std::chrono::steady_clock::now() < stormEnd) {
+    s.sendSignal(SIGWINCH);
+    std::this_thread::sleep_for(10ms);
+  }
+  s.resumeOutput();
+  const bool printed = waitForScreen(menuScreen(), menuAnswerAt);
+  if (!printed) s.type("y\r");  // from the recovery screen back to the menu, to read the cause
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_TRUE(printed) << "the recovery screen showed";
+  EXPECT_EQ(readFile(errors()), "");
+}
+
 }  // namespace
 }  // namespace parchmentwardenry::e2e
