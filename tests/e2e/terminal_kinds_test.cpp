@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "tests/e2e/program_test.h"
+#include "tests/e2e/test_locale.h"
 
 namespace parchmentwardenry::e2e {
 
@@ -172,34 +173,11 @@ TEST_F(TerminalKindTest, TheCLocaleKeepsUtf8) {
   EXPECT_NE(session().output().find(toUtf8(U"┌──")), std::string::npos);
 }
 
-// A locale made with localedef for the tests alone, in a folder of its own (LOCPATH).
-struct TestLocale {
-  std::string name;
-  std::string source;   // localedef's input
-  std::string charmap;  // localedef's character map, which iconv names alike
-  bool eightBit;
-  std::string locale() const { return source + "." + charmap; }
-};
-
-const TestLocale latin1{"Latin1", "en_US", "ISO-8859-1", true};
-const TestLocale koi8r{"Koi8R", "ru_RU", "KOI8-R", true};
-const TestLocale gb18030{"Gb18030", "zh_CN", "GB18030", false};
-const TestLocale eucJp{"EucJp", "ja_JP", "EUC-JP", false};
-
-// Whether localedef (the package locales) could make `locale` in `folder`.
-bool makeLocale(const TestLocale& locale, const fs::path& folder) {
-  fs::create_directories(folder);
-  const std::string command = "localedef -i " + locale.source + " -f " + locale.charmap + " '" +
-                              (folder / locale.locale()).string() + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 // The program in `locale`, in a terminal that takes bytes in the locale's set.
 SessionOptions inLocale(const TestLocale& locale, const fs::path& folder) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
-  options.characterSet = locale.charmap;
-  options.environment = {{"LOCPATH", folder.string()}, {"LC_ALL", locale.locale()}};
+  useLocale(options, locale, folder);
   return options;
 }
 
@@ -305,53 +283,6 @@ const TypedInLocale typedInLocales[] = {
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest, ::testing::ValuesIn(typedInLocales),
                          [](const ::testing::TestParamInfo<TypedInLocale>& param) {
-                           return param.param.locale.name;
-                         });
-
-// lp's words on standard error, after the terminal is given back, in an 8-bit locale: UTF-8 for
-// ÝÜÛ holds the bytes 0x9D, 0x9C and 0x9B, a terminal's OSC, ST and CSI in such a set.
-struct CauseInLocale {
-  TestLocale locale;
-  std::string written;  // the cause as the program writes it
-};
-
-void PrintTo(const CauseInLocale& cause, std::ostream* out) {
-  *out << cause.locale.name;
-}
-
-class CauseInLocaleTest : public ProgramTest,
-                          public ::testing::WithParamInterface<CauseInLocale> {};
-
-TEST_P(CauseInLocaleTest, LpsWordsAreWrittenInTheLocalesSet) {
-  const CauseInLocale& c = GetParam();
-  const fs::path locales = directory() / "locales";
-  ASSERT_TRUE(makeLocale(c.locale, locales))
-      << "localedef could not make " << c.locale.locale() << " (the package locales)";
-  const fs::path bin = directory() / "bin";
-  fs::create_directory(bin);
-  writeFile(
-      bin / "lp",
-      "#!/bin/sh\n/bin/cat >/dev/null\nprintf 'lp: \\303\\235\\303\\234\\303\\233 refused\\n' "
-      ">&2\nexit 1\n");
-  fs::permissions(bin / "lp", fs::perms::owner_all);
-  SessionOptions options = inLocale(c.locale, locales);
-  options.program = SPOOLER_PROGRAM_PATH;
-  options.errorOutput = directory() / "errors";
-  options.environment.emplace_back("PATH", bin.string());
-  PtySession& s = startAtMenu(options);
-  ASSERT_TRUE(printSheet('a'));
-  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
-  s.type("y\r");
-  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  ASSERT_TRUE(exitsFromMenu());
-  EXPECT_EQ(readFile(directory() / "errors"), "parchmentwardenry: lp: " + c.written + " refused\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Locales, CauseInLocaleTest,
-                         ::testing::Values(CauseInLocale{latin1, "\xDD\xDC\xDB"},
-                                           // KOI8-R has none of the three.
-                                           CauseInLocale{koi8r, "???"}),
-                         [](const ::testing::TestParamInfo<CauseInLocale>& param) {
                            return param.param.locale.name;
                          });
 
