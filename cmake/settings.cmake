@@ -4,8 +4,8 @@ set(PARCHMENTWARDENRY_PRINTER "printout.txt" CACHE STRING
 set(default_printer_timeout 20)
 set(PARCHMENTWARDENRY_PRINTER_TIMEOUT "${default_printer_timeout}" CACHE STRING
     "Seconds without progress after which the printer reports a time-out; for the spooler, how long lp may take")
-set(PARCHMENTWARDENRY_SPOOLER_OPTIONS "cpi=12 lpi=7" CACHE STRING
-    "Text options handed to the print spooler's lp with each sheet, separated by blanks, each name or name=value (empty for none)")
+set(PARCHMENTWARDENRY_SPOOLER_OPTIONS "fit" CACHE STRING
+    "Text options handed to the print spooler's lp with each sheet, separated by blanks, each name or name=value; fit for the pitch and margins fitted to each sheet (empty for none)")
 # The contact lines: each setting's name, its default and what it is. The unit and fuzz tests give
 # the program the defaults, which cmake/default_contact.h.in writes out for them.
 set(contact_settings

@@ -17,8 +17,9 @@ class FaultCauses {
  public:
   void add(std::string_view cause);
   const std::vector<std::string>& all() const { return causes_; }
-  // One line each, after the program's name, in the terminal's character set `set`.
-  void writeTo(std::FILE* out, const CharacterSet& set) const;
+  // One line each, after the program's name, in the terminal's character set `set`. False when
+  // they could not all be written.
+  bool writeTo(std::FILE* out, const CharacterSet& set) const;
 
  private:
   std::vector<std::string> causes_;

@@ -10,8 +10,9 @@ namespace {
 // Palette index (blue, green, cyan, red, ... in the PC's order) to the terminal's colour number.
 constexpr std::array<int, 8> terminalHue{0, 4, 2, 6, 1, 5, 3, 7};
 // The state the screens are drawn in, whatever an earlier program left on: origin mode off, the
-// whole window as the scroll region, ASCII in G0 and G0 shifted in.
-constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f";
+// whole window as the scroll region, ASCII in G0 and G0 shifted in, insert mode and reverse
+// screen off.
+constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[4l\x1b[?5l";
 // Gaps up to this many blanks are cheaper to write than to jump over.
 constexpr int blanksWrittenOver = 4;
 

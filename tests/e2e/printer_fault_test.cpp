@@ -48,6 +48,49 @@ TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayChe
             "parchmentwardenry: printout.txt: No space left on device\n");
 }
 
+// Standard error a pipe whose reader has gone: the causes cannot be told, and the program ends
+// with status 1 rather than die of SIGPIPE, however it ends.
+struct EndAfterFault {
+  std::string name;
+  std::string recoveryAnswer;
+  std::string lastAnswer;  // at the display check, or the exit question
+};
+
+void PrintTo(const EndAfterFault& end, std::ostream* out) {
+  *out << end.name;
+}
+
+class GoneErrorOutputTest : public ProgramTest,
+                            public ::testing::WithParamInterface<EndAfterFault> {};
+
+TEST_P(GoneErrorOutputTest, EndsWithStatus1) {
+  fs::create_symlink("/dev/full", printout());
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.errorToGonePipe = true;
+  PtySession& s = startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  s.type(GetParam().recoveryAnswer + "\r");
+  if (GetParam().recoveryAnswer == "y") {
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    s.type("x\r");
+    ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  } else {
+    ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
+  }
+  s.type(GetParam().lastAnswer + "\r");
+  EXPECT_TRUE(endsWith(1));
+  EXPECT_TRUE(settingsRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, GoneErrorOutputTest,
+                         ::testing::Values(EndAfterFault{"DisplayCheck", "n", "n"},
+                                           EndAfterFault{"ExitConfirmed", "y", "y"}),
+                         [](const ::testing::TestParamInfo<EndAfterFault>& param) {
+                           return param.param.name;
+                         });
+
 // The check ends the program while the recovery screen's bells still play: a signal then cuts
 // the play-out short, and the terminal is given back all the same.
 TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) {

@@ -14,6 +14,7 @@
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_locale.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/fitted_options.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -47,14 +48,27 @@ std::string titleOf(char letter) {
 }
 
 // Whether each option of `wanted` is one of the blank-separated `options`.
-bool hasEveryOption(const std::string& options, const std::string& wanted) {
+bool hasEveryOption(const std::string& options, const std::vector<std::string>& wanted) {
   std::istringstream given(options);
   const std::vector<std::string> all{std::istream_iterator<std::string>(given), {}};
-  std::istringstream asked(wanted);
-  for (std::string option; asked >> option;) {
-    if (std::find(all.begin(), all.end(), option) == all.end()) return false;
+  return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& option) {
+    return std::find(all.begin(), all.end(), option) != all.end();
+  });
+}
+
+// The options the build's setting has lp handed with the sheet: `fit` as worked out by hand.
+std::vector<std::string> handedOptions(char letter) {
+  std::istringstream setting(SPOOLER_OPTIONS);
+  std::vector<std::string> options;
+  for (std::string option; setting >> option;) {
+    if (option != "fit") {
+      options.push_back(option);
+      continue;
+    }
+    const std::vector<std::string> fitted = testing::fittedOptions(letter);
+    options.insert(options.end(), fitted.begin(), fitted.end());
   }
-  return true;
+  return options;
 }
 
 // The program built to print through the scheduler's queue, run against a scheduler of the
@@ -114,8 +128,10 @@ TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
     SCOPED_TRACE(std::string("sheet ") + letter);
     EXPECT_EQ(jobs[i].title, titleOf(letter));
     EXPECT_EQ(jobs[i].bytes.size(), sheetJob(letter).bytes);
-    // The build's text options reach the scheduler as the job's, beside the bytes.
-    EXPECT_TRUE(hasEveryOption(jobs[i].options, SPOOLER_OPTIONS)) << jobs[i].options;
+    // The build's text options reach the scheduler as the job's, beside the bytes: a raw queue
+    // prints the bytes as they are.
+    EXPECT_TRUE(hasEveryOption(jobs[i].options, handedOptions(letter))) << jobs[i].options;
+    EXPECT_FALSE(hasEveryOption(jobs[i].options, {"fit"})) << jobs[i].options;
     printedToQueue += jobs[i].bytes;
   }
   EXPECT_EQ(printedToQueue, printedToFile);

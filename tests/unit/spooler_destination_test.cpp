@@ -169,17 +169,26 @@ TEST_F(SpoolerDestinationTest, TheDefaultQueueIsNotNamed) {
   EXPECT_EQ(readFile(dir_ / "arguments"), "-s\n-t\nParchmentwardenry: character sheet\n");
 }
 
-// Each option after a -o of its own, as lp reads it, and the job's bytes as they were.
-TEST_F(SpoolerDestinationTest, HandsLpEachOptionOnItsOwn) {
+// Each option after a -o of its own, as lp reads it, `fit` as the options fitted to the job where
+// it stands, and the job's bytes as they were. The 60 lines of 70 columns: 62 rows in Letter's
+// 720 points take 10.33 cpi, so 10.35 and 6.21 lpi; a column of 6.9565 points, 70 of them 487.0,
+// page-left 301.75 - 243.5 = 58.3, page-right 595 - 58 - 71 * 6.9565 = 43.1.
+TEST_F(SpoolerDestinationTest, HandsLpEachOptionOnItsOwnAndTheFittedOnesForFit) {
   fakeLp(R"(cat > "$DIR/job"; printf '%s\n' "$@" > "$DIR/arguments")");
-  SpoolerDestination destination("office", patient, waiter_, causes_,
-                                 {"cpi=12", "lpi=7", "landscape"});
-  const std::string sheet = sheetBytes();
-  EXPECT_EQ(print(destination, sheet), 0);
-  EXPECT_EQ(readFile(dir_ / "arguments"),
-            "-s\n-t\nParchmentwardenry: spell book\n-d\noffice\n-o\ncpi=12\n-o\nlpi=7\n-o\n"
-            "landscape\n");
-  EXPECT_EQ(readFile(dir_ / "job"), sheet);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"cpi=12", "lpi=7", "landscape"}, "-o\ncpi=12\n-o\nlpi=7\n-o\nlandscape\n"},
+      {{"sides=two-sided-long-edge", "fit", "page-top=54"},
+       "-o\nsides=two-sided-long-edge\n-o\ncpi=10.35\n-o\nlpi=6.21\n-o\npage-left=58\n-o\n"
+       "page-right=43\n-o\npage-top=54\n"},
+  };
+  for (const auto& [options, handed] : cases) {
+    SpoolerDestination destination("office", patient, waiter_, causes_, options);
+    const std::string sheet = sheetBytes();
+    EXPECT_EQ(print(destination, sheet), 0);
+    EXPECT_EQ(readFile(dir_ / "arguments"),
+              "-s\n-t\nParchmentwardenry: spell book\n-d\noffice\n" + handed);
+    EXPECT_EQ(readFile(dir_ / "job"), sheet);
+  }
 }
 
 // Each job is handed over on its own; one cut short by a fault is dropped.
