@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/character_set.h"
+
 namespace parchmentwardenry {
 
 // Why the printer faults of the run happened, in the system's words ("printout.txt: Permission
@@ -14,8 +16,9 @@ namespace parchmentwardenry {
 class FaultCauses {
  public:
   void add(std::string_view cause);
-  // One line each, after the program's name. False when they could not all be written.
-  bool writeTo(std::FILE* out) const;
+  // One line each, after the program's name, in the terminal's character set `set`. False when
+  // they could not all be written.
+  bool writeTo(std::FILE* out, const CharacterSet& set) const;
 
  private:
   std::vector<std::string> causes_;

@@ -9,12 +9,12 @@
 #include <variant>
 
 #include "console/terminal.h"
-#include "system/signals.h"
-#include "system/waiter.h"
 #include "protocol/key_decoder.h"
 #include "protocol/screen_renderer.h"
-#include "terminal/terminal_setup.h"
 #include "protocol/tone_queue.h"
+#include "system/signals.h"
+#include "system/waiter.h"
+#include "terminal/terminal_setup.h"
 
 namespace parchmentwardenry {
 
@@ -27,10 +27,12 @@ class UnixTerminal : public Terminal, public Waiter {
     int columns;
     int rows;
   };
-  // The terminal as found at start-up, to be given back so.
+  // The terminal as found at start-up, to be given back so, and the character set its locale
+  // names.
   struct Found {
     termios settings;
     int statusFlags;
+    CharacterSet characterSet;
   };
   // The terminal to take over, or why the program cannot run here: no terminal, a terminal type
   // that is not known or cannot place the cursor, a window too small, settings that cannot be

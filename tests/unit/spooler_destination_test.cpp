@@ -418,14 +418,7 @@ TEST(FaultCausesTest, KeepsEachDistinctCauseOnceOnALineOfItsOwn) {
   causes.add("printout.txt: Permission denied");
   causes.add("lp: two\nlines\r\x1b[1m");
   causes.add("printout.txt: Permission denied");
-  std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  causes.writeTo(out);
-  std::rewind(out);
-  char text[256] = {};
-  const std::size_t length = std::fread(text, 1, sizeof text - 1, out);
-  std::fclose(out);
-  EXPECT_EQ(std::string(text, length),
+  EXPECT_EQ(testing::writtenOut(causes),
             "parchmentwardenry: printout.txt: Permission denied\n"
             "parchmentwardenry: lp: two?lines??[1m\n");
 }
