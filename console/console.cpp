@@ -210,7 +210,7 @@ void Console::eraseLast(std::string& typed) {
 
 std::string answerOf(std::string_view typed) {
   const auto start = std::find_if_not(typed.begin(), typed.end(), isLeadingBlank);
-  std::string_view rest(start, typed.end());
+  std::string_view rest = typed.substr(static_cast<std::size_t>(start - typed.begin()));
   if (!rest.empty() && rest.front() == '"') {
     rest.remove_prefix(1);
     return std::string(rest.substr(0, rest.find('"')));

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "program/destination_choice.h"
-#include "shell/contact_details.h"
+#include "shell/contact_setting.h"
 
-// Values fixed when the program is built (see cmake/settings.cmake).
+// Values fixed when the program is built (see cmake/settings.cmake); the contact lines are
+// shell/contact_setting.h's.
 namespace parchmentwardenry::build_settings {
 
 extern const char* const programVersion;
@@ -12,6 +13,5 @@ extern const PrinterSetting printer;
 // The text options lp is handed, separated by blanks.
 extern const char* const spoolerOptions;
 extern const int printerTimeoutSeconds;
-extern const ContactDetails contactDetails;
 
 }  // namespace parchmentwardenry::build_settings

@@ -56,7 +56,8 @@ const JobRow jobRows[] = {
 }  // namespace
 
 void PrintJob::run(SheetKind kind) {
-  const auto row = std::ranges::find(jobRows, kind, &JobRow::kind);
+  const auto row = std::find_if(std::begin(jobRows), std::end(jobRows),
+                                [kind](const JobRow& job) { return job.kind == kind; });
   if (row == std::end(jobRows)) throw std::invalid_argument("no print job for this sheet kind");
   console_.clearScreen();
   console_.setColor(confirmationColor);

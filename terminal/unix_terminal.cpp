@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 #include "console/program_end.h"
+#include "protocol/size_notice.h"
 #include "system/signals.h"
 #include "terminal/crash_guard.h"
 #include "terminal/terminal_traits.h"
@@ -47,10 +47,6 @@ std::string cursorTo(CursorPosition at) {
   return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
 }
 
-std::string sizeText(UnixTerminal::WindowSize size) {
-  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
-}
-
 std::optional<UnixTerminal::WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
@@ -74,28 +70,6 @@ std::optional<std::string> unknownType() {
 
 std::string failed(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
-}
-
-// The notice that stands in for the screen while the window is too small, its words wrapped to
-// the window's width and cut to its height.
-std::string noticeFor(UnixTerminal::WindowSize size) {
-  const std::string text = "The terminal must be at least " +
-                           sizeText({screenColumns, screenRows}) + "; it is " + sizeText(size) +
-                           " now.";
-  const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
-  std::string lines;
-  std::string line;
-  int rows = 1;
-  std::istringstream words(text);
-  for (std::string word; words >> word;) {
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      if (++rows > size.rows) break;
-      (lines += line) += "\r\n";
-      line.clear();
-    }
-    (line += line.empty() ? "" : " ") += word;
-  }
-  return lines + line;
 }
 
 }  // namespace
@@ -261,7 +235,7 @@ void UnixTerminal::checkWindow() {
 void UnixTerminal::showNotice() {
   if (noticeShown_) return;
   pending_ += noticeStart;
-  pending_ += noticeFor(*tooSmall_);
+  pending_ += smallWindowNotice(*tooSmall_);
   noticeShown_ = true;
 }
 

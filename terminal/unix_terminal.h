@@ -9,12 +9,13 @@
 #include <variant>
 
 #include "console/terminal.h"
-#include "system/signals.h"
-#include "system/waiter.h"
 #include "protocol/key_decoder.h"
 #include "protocol/screen_renderer.h"
-#include "terminal/terminal_setup.h"
+#include "protocol/size_notice.h"
 #include "protocol/tone_queue.h"
+#include "system/signals.h"
+#include "system/waiter.h"
+#include "terminal/terminal_setup.h"
 
 namespace parchmentwardenry {
 
@@ -23,10 +24,7 @@ namespace parchmentwardenry {
 // just before the program waits or ends.
 class UnixTerminal : public Terminal, public Waiter {
  public:
-  struct WindowSize {
-    int columns;
-    int rows;
-  };
+  using WindowSize = parchmentwardenry::WindowSize;
   // The terminal as found at start-up, to be given back so.
   struct Found {
     termios settings;

@@ -1,0 +1,11 @@
+# What every part of the web edition is compiled and linked with. The program's faults are C++
+# exceptions, which emscripten leaves uncaught unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# The node that runs the wasm programs of the build and the tests.
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 NODE)
+# A program run under node, its wasm inside its JavaScript: so node reads it without fetch(),
+# which emscripten's loader cannot give a file's path.
+function(runs_under_node target)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sSINGLE_FILE ${ARGN})
+endfunction()
