@@ -162,6 +162,11 @@
     // exactly a cell high.
     term.options.fontSize = width / fontAdvance;
     const measured = term._core && term._core._charSizeService;
+    // The browser rounds glyph widths: the size is corrected to the width it measures.
+    for (let tries = 0; measured && measured.width && tries < 3; ++tries) {
+      if (Math.abs(measured.width - width) * columns < 0.5) break;
+      term.options.fontSize *= width / measured.width;
+    }
     const glyphHeight = Math.ceil(measured && measured.height ||
         term.options.fontSize * fontLineHeight);
     term.options.lineHeight = (width * cellHeightPerWidth + 0.5) / glyphHeight;
@@ -236,7 +241,8 @@
     waitForInput(timeout) {
       if (typed) return Promise.resolve();
       return new Promise((resolve) => {
-        state.waiting = true;
+        // Waiting with a time-out, the program has keys to settle yet (a lone Esc's).
+        state.waiting = timeout === null;
         const done = () => {
           state.waiting = false;
           resolve();

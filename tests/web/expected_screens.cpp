@@ -55,17 +55,31 @@ std::vector<Named> screens() {
   return all;
 }
 
+// Each sheet's job as the menu starts it: its letter and the character sheet's answers.
+std::string jobsJson() {
+  std::string json = "[";
+  for (const SheetJob& job : sheetJobs()) {
+    if (json.size() > 1) json += ",";
+    json += "\n  {\"name\": " + jsonString(job.name) + ", \"letter\": " +
+            jsonString(std::string(1, job.letter)) + ", \"answers\": [";
+    for (std::size_t i = 0; i < job.answers.size(); ++i)
+      json += (i > 0 ? "," : "") + jsonString(job.answers[i]);
+    json += "]}";
+  }
+  return json + "]";
+}
+
 }  // namespace
 
 int main() {
-  std::string json = "{";
+  std::string json = "{\"jobs\": " + jobsJson() + ",\n\"screens\": {";
   bool first = true;
   for (const Named& named : screens()) {
     json += first ? "\n" : ",\n";
     json += jsonString(named.name) + ": " + screenJson(named.screen);
     first = false;
   }
-  json += "\n}\n";
+  json += "\n}}\n";
   std::fputs(json.c_str(), stdout);
   return 0;
 }
