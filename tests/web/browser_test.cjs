@@ -347,7 +347,6 @@ groups.faults = async function (browser) {
   await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
   await expectScreen(page, 'noticeAfterScrolling');
   assert.deepEqual(await state(page, 'printed'), []);
-  if (options.pictures) await shoot(page, 'recovery');
   assert.deepEqual(page.errors, []);
 };
 
@@ -460,19 +459,25 @@ async function shoot(page, name) {
   return file;
 }
 
-// The README's pictures: the menu, a question, and a printed sheet.
+// The README's pictures: the menu, a question, the recovery screen with its cause, and a printed
+// sheet as its PDF's page shows it.
 groups.pictures = async function (browser) {
   const page = await openPage(browser, {width: 800, height: 450});
   await shoot(page, 'menu');
   await type(page, ['s', '\n']);
   await shoot(page, 'question');
   await type(page, ['n', '\n']);
-  await settled(page);
-  await page.emulateMediaType('print');
-  await page.setViewport({width: 620, height: 800});
-  await shoot(page, 'printed-sheet');
-  await page.emulateMediaType(null);
-  await groups.faults(browser);
+  await expectScreen(page, 'menu');
+  const pdf = path.join(options.output, 'printed-sheet.pdf');
+  await page.pdf({path: pdf, format: 'A4'});
+  childProcess.execFileSync('pdftoppm', ['-png', '-singlefile', '-r', '64', pdf,
+    path.join(options.pictures, 'printed-sheet')]);
+  await page.evaluate(() => {
+    window.print = () => {};
+  });
+  await printSheet(page, jobOf('Room'));
+  await expectScreen(page, 'recovery');
+  await shoot(page, 'recovery');
 };
 
 async function main() {
