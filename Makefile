@@ -77,6 +77,9 @@ bench:
 	cmake -S . -B $(BUILD) -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
+	./tools/install-deps web
+	$(WEB_CONFIGURE) -DPARCHMENTWARDENRY_TESTS=ON -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target bench
 
 # A Debian package of a Release build with Debian's hardening flags, checked by lintian. Debian
 # keeps games in /usr/games.

@@ -59,7 +59,14 @@
   let wakeProgram = null;
   let breakPressed = false;
   let audio = null;
-  const state = {term: term, tonesPlayed: 0, writes: 0, waiting: false, runs: 0, printed: []};
+  // What the tests and the benchmarks read: the first paint and each key's echo, in ms after
+  // navigation started.
+  const state = {term: term, tonesPlayed: 0, writes: 0, waiting: false, runs: 0, printed: [],
+    firstPaint: null, echoes: [], scriptStart: performance.now(), moduleReady: null};
+  let keyDown = null;
+  screen.addEventListener('keydown', () => {
+    keyDown = performance.now();
+  }, true);
 
   function wake() {
     if (wakeProgram) {
@@ -80,7 +87,8 @@
 
   // Ctrl+C is the break key; the rest goes to the program as its keys, pastes as typing.
   term.onData((data) => {
-    allowSound();
+    // After the keys' echo: making the sound's context takes a while.
+    setTimeout(allowSound);
     const pieces = data.split('\x03');
     if (pieces.length > 1) breakPressed = true;
     typed += pieces.join('');
@@ -231,6 +239,13 @@
       term.write(bytes, () => {
         --state.writes;
         coverBlinking();
+        const typedAt = keyDown;
+        keyDown = null;
+        // Drawn by the next frame.
+        requestAnimationFrame(() => {
+          if (state.firstPaint === null) state.firstPaint = performance.now();
+          if (typedAt !== null) state.echoes.push(performance.now() - typedAt);
+        });
       });
     },
     takeInput() {
@@ -294,7 +309,9 @@
   window.parchmentwardenry = state;
   fit();
   term.focus();
-  createParchmentwardenry({page: page}).then((module) => {
+  Object.assign(window.parchmentwardenryPage, page);
+  window.parchmentwardenryModule.then((module) => {
+    state.moduleReady = performance.now();
     state.module = module;
     fit();
     run();

@@ -10,7 +10,6 @@
 const assert = require('node:assert/strict');
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 
 const options = {};
@@ -18,6 +17,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
+const {launchChromium} = require('./chromium.cjs');
 const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
@@ -41,18 +41,6 @@ const printTitles = {
 };
 
 // --- The browser and the page ---
-
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pward-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-print-preview',
-    '--user-data-dir=' + profile];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: options.chromium, headless: true,
-    args: args, ignoreDefaultArgs: ['--enable-automation']});
-  return {browser: browser, profile: profile};
-}
 
 async function openPage(browser, viewport = {width: 1024, height: 700}, before = null) {
   const page = await browser.newPage();
@@ -483,12 +471,11 @@ groups.pictures = async function (browser) {
 async function main() {
   const group = groups[options.group];
   if (!group) throw new Error('no group ' + options.group);
-  const {browser, profile} = await launch();
+  const chromium = await launchChromium(puppeteer, options.chromium);
   try {
-    await group(browser);
+    await group(chromium.browser);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await chromium.close();
   }
   console.log(`${options.group}: passed`);
 }

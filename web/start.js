@@ -1,0 +1,5 @@
+// Starts the program's wasm compiling while the rest of the page loads; web/page.js fills in the
+// page's side (Module.page) before the program runs.
+var parchmentwardenryPage = {};
+var parchmentwardenryModule = typeof WebAssembly === 'object' ?
+  createParchmentwardenry({page: parchmentwardenryPage}) : null;
