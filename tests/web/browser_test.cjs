@@ -227,6 +227,15 @@ const groups = {};
 groups.screens = async function (browser) {
   const page = await openPage(browser);
   await expectScreen(page, 'menu');
+  // The terminal's 16 colours are the PC's: the terminal's red (1) is the PC's red (4), its
+  // yellow the PC's brown, and so on.
+  assert.deepEqual(await page.evaluate(() => window.parchmentwardenry.term.options.theme), {
+    background: '#000000', foreground: '#AAAAAA', cursor: '#AAAAAA',
+    black: '#000000', red: '#AA0000', green: '#00AA00', yellow: '#AA5500', blue: '#0000AA',
+    magenta: '#AA00AA', cyan: '#00AAAA', white: '#AAAAAA', brightBlack: '#555555',
+    brightRed: '#FF5555', brightGreen: '#55FF55', brightYellow: '#FFFF55',
+    brightBlue: '#5555FF', brightMagenta: '#FF55FF', brightCyan: '#55FFFF', brightWhite: '#FFFFFF',
+  });
   for (const job of expected.jobs) {
     await type(page, [job.letter, '\n']);
     await expectScreen(page, 'confirmation' + job.name);
