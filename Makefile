@@ -10,6 +10,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Where the packaged program prints.
 PACKAGE_PRINTER ?= spooler
+include tools/clang.env
 
 # The test builds, and every build of `make builds`: the tests on and every warning an error.
 TEST_FLAGS = -DPARCHMENTWARDENRY_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
@@ -44,7 +45,7 @@ test:
 	cmake -S . -B $(SANITIZE_BUILD) -DPARCHMENTWARDENRY_SANITIZE=ON $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DCMAKE_BUILD_TYPE=Release \
 	  $(TEST_FLAGS) $(QUOTED_CONTACT) $(CMAKE_FLAGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure --no-tests=error -j $(JOBS)

@@ -36,13 +36,14 @@ namespace {
 constexpr int runs = 31;
 constexpr std::chrono::milliseconds timeout{20000};
 constexpr double goal = 1.2;
+const std::vector<std::string> spoolerOptions{SPOOLER_OPTION_LIST};
 
 void printThroughSpooler() {
   PollWaiter waiter;
   FaultCauses causes;
   testing::ScriptedBreakKey breakKey;
   SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes,
-                                 spoolerOptionsOf(SPOOLER_OPTIONS));
+                                 spoolerOptions);
   PrinterPort port(destination, breakKey);
   printMonsterSheet(port);
   port.handOverJob("monster sheet");
@@ -93,7 +94,7 @@ int main() {
     const std::string title = "Parchmentwardenry: monster sheet";
     std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
     std::string shellCommand = "lp -s -t '" + title + "' -d " + e2e::TestScheduler::queue;
-    for (const std::string& option : spoolerOptionsOf(SPOOLER_OPTIONS)) {
+    for (const std::string& option : spoolerOptions) {
       lp.insert(lp.end(), {"-o", option});
       shellCommand += " -o " + option;
     }

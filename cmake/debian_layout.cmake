@@ -1,5 +1,5 @@
 # Run by CPack on the installed files before it packs them, as Debian's packaging tools would:
-# strips the program of the compiler's notes, compresses the manual page, adds the copyright file,
+# strips the program of its symbols and the compiler's notes, compresses the manual page, adds the copyright file,
 # the changelog, compressed, and lintian's overrides.
 file(GLOB_RECURSE staged_program "${CPACK_TEMPORARY_DIRECTORY}/*/${CPACK_PARCHMENTWARDENRY_BIN_DIR}/parchmentwardenry")
 file(GLOB_RECURSE staged_manuals "${CPACK_TEMPORARY_DIRECTORY}/*/${CPACK_PARCHMENTWARDENRY_MAN_DIR}/man6/*.6")

@@ -24,11 +24,10 @@ if(PRINTER_SPOOLER)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# What Debian adds to the installed files: the compressed manual page, the copyright file, the
-# compressed changelog and lintian's overrides; and what its strip takes off the program besides.
+# What Debian does to the installed files: the program stripped, the manual page compressed, the
+# copyright file, the compressed changelog and lintian's overrides added.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_layout.cmake)
 set(CPACK_PARCHMENTWARDENRY_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(CPACK_PARCHMENTWARDENRY_BIN_DIR ${CMAKE_INSTALL_BINDIR})

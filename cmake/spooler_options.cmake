@@ -2,7 +2,9 @@
 # argument each after -o. lp splits an option's text at blanks and reads quotes, backslashes and
 # braces in it, and takes a word that starts with - as an option of its own: none of them may
 # be in one. The name is letters, digits and - _ . after a letter or digit.
-function(check_spooler_options setting)
+# Sets `out` to the options, a CMake list, in the order given; the setting separates them by
+# blanks.
+function(split_spooler_options setting out)
   # A semicolon would split the setting as CMake lists are split.
   if(setting MATCHES ";")
     message(FATAL_ERROR "PARCHMENTWARDENRY_SPOOLER_OPTIONS holds a semicolon, which no spooler option may "
@@ -19,9 +21,23 @@ function(check_spooler_options setting)
                           "a backslash and braces")
     endif()
   endforeach()
+  set(${out} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Run as a script (cmake -DOPTIONS=... -P spooler_options.cmake), it checks OPTIONS alone.
+# The options as the initializer of a C++ list of strings: "cpi=12", "lpi=7". No option holds a
+# quote or a backslash.
+function(spooler_options_initializer options out)
+  list(TRANSFORM options PREPEND "\"")
+  list(TRANSFORM options APPEND "\"")
+  list(JOIN options ", " initializer)
+  set(${out} "${initializer}" PARENT_SCOPE)
+endfunction()
+
+# Run as a script (cmake -DOPTIONS=... -P spooler_options.cmake), it checks OPTIONS alone and
+# writes each option on a line of its own.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  check_spooler_options("${OPTIONS}")
+  split_spooler_options("${OPTIONS}" options)
+  foreach(option IN LISTS options)
+    message("${option}")
+  endforeach()
 endif()

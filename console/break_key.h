@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/program_end.h"
+
 namespace parchmentwardenry {
 
 // The break key (Ctrl+Break on the PC, the interrupt key on a terminal).
@@ -11,5 +13,10 @@ class BreakKey {
   // break key meanwhile, which the caller ends the program for.
   virtual bool actOnSignalsAndTellBreak() = 0;
 };
+
+// Acts on the signals that arrived, and ends the program when the break key was pressed.
+inline void endOnBreak(BreakKey& breakKey) {
+  if (breakKey.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::breakKey};
+}
 
 }  // namespace parchmentwardenry

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "console/utf8.h"
 
 namespace parchmentwardenry {
 
@@ -51,40 +52,6 @@ inline constexpr std::array<char32_t, 256> glyphs = {
 };
 // clang-format on
 
-inline constexpr char32_t maxCodePoint = 0x10FFFF;
-
-constexpr bool isSurrogate(char32_t u) {
-  return u >= 0xD800 && u <= 0xDFFF;
-}
-
-constexpr bool isContinuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
-struct Decoded {
-  std::optional<char32_t> character;  // none for an invalid sequence
-  std::size_t length;
-};
-
-// Decodes the UTF-8 character at the start of `text`. An invalid sequence is as long as its valid
-// beginning, so the bytes after it are decoded on their own.
-constexpr Decoded decodeUtf8(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return {lead, 1};
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length == 1 || lead > 0xF4) return {std::nullopt, 1};
-  char32_t u = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= text.size() || !isContinuation(static_cast<unsigned char>(text[i]))) {
-      return {std::nullopt, i};
-    }
-    u = (u << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-  }
-  constexpr std::array<char32_t, 5> shortest = {0, 0, 0x80, 0x800, 0x10000};
-  if (u < shortest[length] || u > maxCodePoint || isSurrogate(u)) return {std::nullopt, length};
-  return {u, length};
-}
-
 }  // namespace code_page_437
 
 // The Unicode character that code page 437 character `c` shows on the PC screen (0x01-0x1F and
@@ -116,7 +83,7 @@ struct Converted {
 constexpr Converted toCodePage437(std::string_view utf8, char* out) {
   Converted converted{0, true};
   while (!utf8.empty()) {
-    const code_page_437::Decoded d = code_page_437::decodeUtf8(utf8);
+    const utf8::Decoded d = utf8::decode(utf8);
     utf8.remove_prefix(d.length);
     std::optional<std::uint8_t> c;
     if (d.character)
@@ -146,8 +113,5 @@ consteval CodePage437Text<N> codePage437(const char (&utf8)[N]) {
   text.size = converted.size;
   return text;
 }
-
-// Appends `u` to `out` in UTF-8.
-void appendUtf8(std::string& out, char32_t u);
 
 }  // namespace parchmentwardenry

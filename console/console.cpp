@@ -9,13 +9,11 @@ namespace parchmentwardenry {
 
 namespace {
 
-constexpr TextColor startColor = 7;
 constexpr std::string_view answerPrompt = "? ";
 constexpr std::string_view errorText = "Error ";
 
-bool isLeadingBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+// What an answer's start skips.
+constexpr std::string_view leadingBlanks = " \t\n";
 
 }  // namespace
 
@@ -57,7 +55,7 @@ void Console::moveCursor(int row, int column) {
 }
 
 void Console::writeText(std::string_view text) {
-  checkBreak();
+  endOnBreak(terminal_);
   const int length = static_cast<int>(text.size());
   if (length <= screenColumns && screen_.cursor.column + length - 1 > screenColumns) endLine();
   for (char c : text) {
@@ -144,10 +142,6 @@ void Console::reportError(const ConsoleFault& fault) {
   throw ProgramEnd{EndReason::errorReport};
 }
 
-void Console::checkBreak() {
-  if (terminal_.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::breakKey};
-}
-
 Cell Console::cellOf(std::uint8_t character) const {
   return {character, static_cast<std::uint8_t>(foreground_),
           static_cast<std::uint8_t>(background_)};
@@ -192,8 +186,8 @@ void Console::blankRow(int row) {
 void Console::switchMode(DisplayMode mode) {
   if (screen_.mode == mode) return;
   screen_.mode = mode;
-  foreground_ = startColor;
-  background_ = 0;
+  foreground_ = defaultForeground;
+  background_ = defaultBackground;
   clearScreen();
 }
 
@@ -209,8 +203,8 @@ void Console::eraseLast(std::string& typed) {
 }
 
 std::string answerOf(std::string_view typed) {
-  const auto start = std::find_if_not(typed.begin(), typed.end(), isLeadingBlank);
-  std::string_view rest = typed.substr(static_cast<std::size_t>(start - typed.begin()));
+  std::string_view rest =
+      typed.substr(std::min(typed.find_first_not_of(leadingBlanks), typed.size()));
   if (!rest.empty() && rest.front() == '"') {
     rest.remove_prefix(1);
     return std::string(rest.substr(0, rest.find('"')));

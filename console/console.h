@@ -40,7 +40,6 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  void checkBreak();
   void put(std::uint8_t character);
   void advance();
   void nextRow();
@@ -55,8 +54,8 @@ class Console {
 
   Terminal& terminal_;
   Screen screen_;
-  TextColor foreground_ = 7;
-  int background_ = 0;
+  TextColor foreground_ = defaultForeground;
+  int background_ = defaultBackground;
   // Where each character of the answer being typed was echoed (kept in step when the screen
   // scrolls).
   std::vector<CursorPosition> echoed_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace parchmentwardenry {
 
@@ -8,7 +9,10 @@ namespace parchmentwardenry {
 class PrinterFault : public std::runtime_error {
  public:
   enum class Kind { Timeout = 24, OutOfPaper = 27, IoError = 57 };
-  explicit PrinterFault(Kind kind);
+  // The screens show the fault by its number alone.
+  explicit PrinterFault(Kind kind)
+      : std::runtime_error("printer fault " + std::to_string(static_cast<int>(kind))),
+        kind_(kind) {}
   Kind kind() const { return kind_; }
   int number() const { return static_cast<int>(kind_); }
 

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
-
 namespace parchmentwardenry {
 
 namespace {
@@ -60,7 +58,8 @@ PrinterFault::Kind faultOf(std::uint8_t status) {
 }  // namespace
 
 void PrinterPort::printLine(std::string_view text) {
-  endOnBreak();
+  // The break key ends the program before anything more reaches the printer.
+  endOnBreak(breakKey_);
   LineBytes line(column_, text.size());
   if (column_ + static_cast<int>(text.size()) > width && text.size() <= width) line.lineEnd();
   for (char byte : text) line.text(byte);
@@ -72,14 +71,9 @@ void PrinterPort::printLine(std::string_view text) {
 }
 
 void PrinterPort::handOverJob(std::string_view jobName) {
-  endOnBreak();
+  endOnBreak(breakKey_);
   const std::uint8_t status = device_.handOverJob(jobName);
   if (status & printer_status::faultBits) throw PrinterFault(faultOf(status));
-}
-
-// The break key ends the program before anything more reaches the printer.
-void PrinterPort::endOnBreak() {
-  if (breakKey_.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::breakKey};
 }
 
 }  // namespace parchmentwardenry

@@ -29,8 +29,6 @@ class PrinterPort {
   int column() const { return column_; }
 
  private:
-  void endOnBreak();
-
   PrinterDevice& device_;
   BreakKey& breakKey_;
   int column_ = 0;

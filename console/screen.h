@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/text_color.h"
+
 namespace parchmentwardenry {
 
 inline constexpr int screenRows = 25;
@@ -15,8 +17,8 @@ enum class DisplayMode { AtStartup, Text, Graphics };
 // One character cell: a code page 437 character in a foreground and background colour.
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
+  std::uint8_t foreground = defaultForeground;
+  std::uint8_t background = defaultBackground;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -9,5 +9,8 @@ using TextColor = int;
 
 inline constexpr TextColor maxForeground = 31;
 inline constexpr int maxBackground = 15;
+// The colours of a cleared screen: light grey on black.
+inline constexpr TextColor defaultForeground = 7;
+inline constexpr int defaultBackground = 0;
 
 }  // namespace parchmentwardenry

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "console/code_page_437.h"
+#include "console/utf8.h"
+#include "system/message_line.h"
 
 namespace parchmentwardenry {
 
@@ -43,7 +44,7 @@ bool isControl(char32_t code) {
 std::string shownSafely(std::string_view text) {
   std::string shown;
   while (!text.empty()) {
-    const auto [code, length] = code_page_437::decodeUtf8(text);
+    const auto [code, length] = utf8::decode(text);
     if (!code || isControl(*code)) {
       // Each byte of an ill-formed sequence is one replacement.
       shown += replacement;
@@ -60,8 +61,7 @@ std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text.size();
   std::size_t cut = limit;
   for (int back = 0;
-       back < 3 && cut > 0 && code_page_437::isContinuation(static_cast<unsigned char>(text[cut]));
-       ++back)
+       back < 3 && cut > 0 && utf8::isContinuation(static_cast<unsigned char>(text[cut])); ++back)
     --cut;
   return cut;
 }
@@ -75,8 +75,7 @@ void FaultCauses::add(std::string_view cause) {
 }
 
 void FaultCauses::writeTo(std::FILE* out) const {
-  for (const std::string& cause : causes_)
-    std::fprintf(out, "parchmentwardenry: %s\n", cause.c_str());
+  for (const std::string& cause : causes_) std::fputs(messageLine(cause).c_str(), out);
   std::fflush(out);
 }
 

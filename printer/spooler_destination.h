@@ -19,8 +19,7 @@ namespace parchmentwardenry {
 // a fault and never reaches the terminal.
 class SpoolerDestination : public PrinterDevice {
  public:
-  // Bounds on what is kept of lp's output, and of the job itself.
-  static constexpr std::size_t keptOutput = 4096;
+  // The largest job kept.
   static constexpr std::size_t largestJob = 1 << 20;
 
   // An empty `queue` is the spooler's default destination (LPDEST, PRINTER or its own). Each of

@@ -11,12 +11,12 @@
 #include "program/build_settings.h"
 #include "program/destination_choice.h"
 #include "program/exit_status.h"
+#include "system/message_line.h"
 
 namespace parchmentwardenry {
 
 namespace {
 
-constexpr std::string_view programName = "parchmentwardenry";
 constexpr int answered = 0;
 // The text is read on the 80 columns the program needs: no line reaches the last.
 constexpr std::size_t lastColumn = 79;
@@ -63,7 +63,7 @@ constexpr ExitStatus exitStatuses[] = {
 
 // The spooler options, after an indent, as many to a line as fit on 80 columns.
 std::string spoolerOptionsText() {
-  const std::vector<std::string> options = spoolerOptionsOf(build_settings::spoolerOptions);
+  const std::vector<std::string>& options = build_settings::spoolerOptions;
   if (options.empty())
     return "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n";
   std::string text = "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n";
@@ -128,9 +128,8 @@ std::string shown(std::string_view argument) {
 }
 
 CommandLineReply refused(std::string_view argument) {
-  std::string error(programName);
-  error += ": unknown argument '" + shown(argument) + "'; see '" + std::string(programName) +
-           " --help'\n";
+  const std::string error = messageLine("unknown argument '" + shown(argument) + "'; see '" +
+                                        std::string(programName) + " --help'");
   return {.out = "", .error = error, .status = exit_status::wrongArgument};
 }
 
@@ -157,9 +156,8 @@ std::optional<int> answerCommandLine(int argc, const char* const argv[]) {
   const auto reply = replyToArguments(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!reply) return std::nullopt;
   if (!write(stdout, reply->out)) {
-    const std::string error = std::string(programName) +
-                              ": cannot write to standard output: " + std::strerror(errno) + "\n";
-    write(stderr, error);
+    write(stderr,
+          messageLine(std::string("cannot write to standard output: ") + std::strerror(errno)));
     return exit_status::errorReport;
   }
   write(stderr, reply->error);

@@ -21,13 +21,10 @@ struct PrinterSetting {
   std::string_view path;   // the path, when not the spooler
 };
 
-// The spooler options of a setting that separates them by blanks: "cpi=12 lpi=7".
-std::vector<std::string> spoolerOptionsOf(std::string_view setting);
-
 // The printer the setting names: the spooler, handed `spoolerOptions`, or a device, FIFO or
 // file at the path.
 std::unique_ptr<PrinterDevice> chooseDestination(const PrinterSetting& setting,
-                                                 std::string_view spoolerOptions,
+                                                 const std::vector<std::string>& spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
                                                  FaultCauses& causes);
 

@@ -12,6 +12,7 @@
 #include "program/destination_choice.h"
 #include "program/exit_status.h"
 #include "shell/main_menu.h"
+#include "system/message_line.h"
 #include "terminal/unix_terminal.h"
 
 using namespace parchmentwardenry;
@@ -25,7 +26,8 @@ bool chosenEnd(EndReason reason) {
          reason == EndReason::displayCheckEnded;
 }
 
-// Ends the program with `status`, after the tones still queued, unless a signal cuts them short.
+// The exit status for how the program ended, after the tones still queued where it chose its end,
+// unless a signal cuts them short.
 int end(UnixTerminal& terminal, const ProgramEnd& ended) {
   if (!chosenEnd(ended.reason)) return exitStatusOf(ended);
   try {
@@ -51,7 +53,7 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
     return end(terminal, ended);
   } catch (const std::exception& unexpected) {
     terminal.giveBack();
-    std::fprintf(stderr, "parchmentwardenry: %s\n", unexpected.what());
+    std::fputs(messageLine(unexpected.what()).c_str(), stderr);
     return exit_status::errorReport;
   }
 }
@@ -62,7 +64,7 @@ int main(int argc, char* argv[]) {
   if (const auto status = answerCommandLine(argc, argv)) return *status;
   const auto found = UnixTerminal::examine();
   if (const auto* reason = std::get_if<std::string>(&found)) {
-    std::fprintf(stderr, "parchmentwardenry: %s\n", reason->c_str());
+    std::fputs(messageLine(*reason).c_str(), stderr);
     return exit_status::unusableTerminal;
   }
   FaultCauses causes;

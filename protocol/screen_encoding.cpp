@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace parchmentwardenry {
 
@@ -116,7 +117,7 @@ ScreenEncoding::Glyph glyphFor(char32_t u, const ScreenEncoding::OwnByte& ownByt
 ScreenEncoding ScreenEncoding::utf8() {
   ScreenEncoding encoding;
   for (int c = 0; c < 256; ++c) {
-    appendUtf8(encoding.glyphs_[c].bytes, unicodeOf(static_cast<std::uint8_t>(c)));
+    utf8::append(encoding.glyphs_[c].bytes, unicodeOf(static_cast<std::uint8_t>(c)));
   }
   return encoding;
 }

@@ -31,6 +31,10 @@ std::string directCode(int selector, int color) {
 
 }  // namespace
 
+std::string cursorMoveTo(CursorPosition at) {
+  return csi(std::to_string(at.row) + ";" + std::to_string(at.column) + "H");
+}
+
 std::string ScreenRenderer::foregroundCode(int color) const {
   if (traits_.directColor) return directCode(38, color);
   return std::to_string((color < 8 ? 30 : 90) + terminalHue[color & 7]);
@@ -116,7 +120,7 @@ void ScreenRenderer::moveTo(CursorPosition to, const Looks& looks, std::string& 
   } else if (to.column == 1) {
     out += csi(to.row == 1 ? "H" : std::to_string(to.row) + "H");
   } else {
-    out += csi(std::to_string(to.row) + ";" + std::to_string(to.column) + "H");
+    out += cursorMoveTo(to);
   }
   cursor_ = to;
 }

@@ -20,6 +20,9 @@ struct TerminalTraits {
   ScreenEncoding encoding = ScreenEncoding::utf8();
 };
 
+// The escape that moves the cursor to `at` from anywhere.
+std::string cursorMoveTo(CursorPosition at);
+
 // Turns the difference between what the terminal shows and what the screen model holds into
 // the fewest bytes it can: only cells that differ are sent, with cursor moves and colour
 // changes only where needed. Colours are the terminal's 16 or the PC's own RGB values, always on an

@@ -1,11 +1,12 @@
 #include "shell/main_menu.h"
 
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/code_page_437.h"
 #include "console/program_end.h"
 #include "shell/recovery.h"
+#include "shell/sheet_table.h"
 
 namespace parchmentwardenry {
 
@@ -41,22 +42,7 @@ constexpr std::string_view promptText = "Enter Letter of your choice ";
 constexpr std::string_view exitText = "Exit to DOS";
 constexpr std::string_view sureText = " Are you Sure";
 
-struct MenuEntry {
-  char letter;
-  std::string_view text;
-  std::optional<SheetKind> kind;  // none for the exit entry
-};
-
-// In the order the menu shows them, from row 2.
-constexpr MenuEntry entries[] = {
-    {'A', "Print one Player's Assets Sheet", SheetKind::Assets},
-    {'C', "Print one Character Sheet", SheetKind::Character},
-    {'D', "Print one Dungeon Master's Room Info Sheet", SheetKind::Room},
-    {'M', "Print one Monster Information Sheet", SheetKind::Monster},
-    {'R', "Print one Random Encounter Chart", SheetKind::Encounter},
-    {'S', "Print one Spell Book", SheetKind::SpellBook},
-    {'X', exitText, std::nullopt},
-};
+constexpr char exitLetter = 'X';
 
 }  // namespace
 
@@ -96,22 +82,21 @@ void MainMenu::drawFrame() {
   console_.setColor(frameColor);
   console_.writeText(sideBorder);
   console_.endLine();
-  const int lastRow = firstEntryRow + static_cast<int>(std::size(entries)) - 1;
-  for (int row = firstEntryRow; row <= lastRow; ++row) {
-    const MenuEntry& entry = entries[row - firstEntryRow];
-    drawRow(row, std::string{entry.letter, ':'}, entry.text);
-    console_.writeText(row < lastRow ? std::string_view{sideBorder} : bottomBorder);
-    console_.endLine();
-  }
+  // The sheets in the menu's order from row 2, the exit last.
+  int row = firstEntryRow;
+  for (const SheetEntry& sheet : sheetTable())
+    drawRow(row++, sheet.letter, sheet.menuText, sideBorder);
+  drawRow(row, exitLetter, exitText, bottomBorder);
   console_.setColor(betweenColor);
 }
 
-// Each piece ends its line and the next is placed anew, as the menu was always drawn: the line
-// end after the right border is what brings the cursor to the next row's left border.
-void MainMenu::drawRow(int row, std::string_view label, std::string_view text) {
+// Each piece ends its line and the next is placed anew: the line end after the right border is
+// what brings the cursor to the next row, which `nextRowStart` begins (its left border, or the
+// bottom border after the last row).
+void MainMenu::drawRow(int row, char letter, std::string_view text, std::string_view nextRowStart) {
   console_.setColor(labelColor);
   console_.moveCursor(row, labelColumn);
-  console_.writeText(label);
+  console_.writeText(std::string{letter, ':'});
   console_.endLine();
   console_.moveCursor(row, entryColumn);
   console_.setColor(entryColor);
@@ -120,6 +105,8 @@ void MainMenu::drawRow(int row, std::string_view label, std::string_view text) {
   console_.moveCursor(row, rightBorderColumn);
   console_.setColor(frameColor);
   console_.writeText(sideBorder);
+  console_.endLine();
+  console_.writeText(nextRowStart);
   console_.endLine();
 }
 
@@ -132,15 +119,10 @@ void MainMenu::chooseAndRun() {
   console_.setColor(answerColor);
   const std::string answer = console_.readAnswer();
   console_.setColor(betweenColor);
-  for (const MenuEntry& entry : entries) {
-    if (!isAnswer(answer, entry.letter)) continue;
-    if (entry.kind) {
-      job_.run(*entry.kind);
-    } else {
-      askExit();
-    }
-    return;
+  for (const SheetEntry& sheet : sheetTable()) {
+    if (isAnswer(answer, sheet.letter)) return job_.run(sheet.kind);
   }
+  if (isAnswer(answer, exitLetter)) return askExit();
   console_.clearScreen();
 }
 

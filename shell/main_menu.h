@@ -26,7 +26,7 @@ class MainMenu {
  private:
   void prepareScreen();
   void drawFrame();
-  void drawRow(int row, std::string_view label, std::string_view text);
+  void drawRow(int row, char letter, std::string_view text, std::string_view nextRowStart);
   void chooseAndRun();
   void askExit();
 

@@ -36,14 +36,7 @@ WakePipe childEnded;
 bool openOnce(WakePipe& pipe) {
   if (pipe.read >= 0) return true;
   int ends[2];
-  if (!openPipe(ends)) return false;
-  if (!makeNonBlocking(ends[0]) || !makeNonBlocking(ends[1])) {
-    const int error = errno;
-    ::close(ends[0]);
-    ::close(ends[1]);
-    errno = error;
-    return false;
-  }
+  if (!openPipe(ends, NonBlocking::bothEnds)) return false;
   pipe.write = ends[1];
   pipe.read = ends[0];
   return true;
@@ -126,7 +119,7 @@ void takeOver(const Disposition& signal, const struct sigaction& found) {
       break;
     case Taken::leftAtDefault:
     case Taken::crashGuarded:
-      setAction(signal.number, SIG_DFL);
+      restoreDefaultAction(signal.number);
       break;
   }
 }
@@ -173,8 +166,15 @@ int numberOf(unsigned endingBit) {
   return 0;
 }
 
+void restoreDefaultAction(int number) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(number, &byDefault, nullptr);
+}
+
 void suspendProcess() {
-  setAction(SIGTSTP, SIG_DFL);
+  restoreDefaultAction(SIGTSTP);
   raise(SIGTSTP);
 }
 

@@ -103,18 +103,20 @@ void forEachDisposition(Action action) {
 #endif
 }
 
+// Gives signal `number` its default action again. Safe in a signal handler and in a forked child.
+void restoreDefaultAction(int number);
+
 // Opens the pipes the handlers write to, once. False, with errno set, when they cannot be opened.
 bool openWakePipes();
 
 // The program's handlers, and the actions they replace.
 class Handlers {
  public:
-  // Takes over the signals of the table that the crash guard does not, as the table says, SIGCHLD
-  // as childEnds() says. The noted signals are unblocked. The wake pipes are to be open.
+  // Takes over the table's signals but the crash guard's, and unblocks the noted ones. The wake
+  // pipes are to be open.
   void install();
-  // Puts back the actions found when the handlers were installed, all but SIGCHLD's, which stays
-  // handled for as long as the program runs. The signal mask stays as it is: a suspend key
-  // blocked again could not stop the program.
+  // Puts back the actions found, all but SIGCHLD's, which stays handled while the program runs.
+  // The mask stays as it is: a suspend key blocked again could not stop the program.
   void uninstall();
 
  private:

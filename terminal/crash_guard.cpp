@@ -50,10 +50,7 @@ void giveTerminalBack() {
 void onFatalSignal(int number) {
   if (armed.exchange(false)) giveTerminalBack();
   // Blocked while the handler runs, the signal is taken with its default action on return.
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(number, &byDefault, nullptr);
+  signals::restoreDefaultAction(number);
   raise(number);
 }
 

@@ -16,9 +16,7 @@ struct GiveBack {
   std::string_view bytes;
 };
 
-// Handles the signals that the table of signals gives the crash guard: SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL and SIGABRT, and the other signals that end a program by default and that the program
-// does not handle (SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and the like), but those found
+// Handles the signals that the table in system/signals.h gives the crash guard, but those found
 // ignored, which stay so. They are handled on a stack of their own, so that a stack overflow is
 // handled too: while armed the handler gives the terminal back, then the signal's default action
 // is put back and the signal raised again, so that the program still dies of it.

@@ -43,10 +43,6 @@ termios keyByKey(termios settings) {
   return settings;
 }
 
-std::string cursorTo(CursorPosition at) {
-  return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
-}
-
 std::optional<UnixTerminal::WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
@@ -264,7 +260,7 @@ void UnixTerminal::leaveScreen() {
     noticeShown_ = false;
   } else if (screen_) {
     renderer_.render(*screen_, pending_);
-    pending_ += cursorTo(screen_->cursor);
+    pending_ += cursorMoveTo(screen_->cursor);
     if (screen_->cursor.column != 1) pending_ += "\r\n";
     renderer_.invalidate();
   }

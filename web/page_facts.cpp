@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 #include "protocol/pc_colors.h"
 
 using namespace parchmentwardenry;
@@ -39,7 +40,7 @@ void writeTheme() {
 
 void writeCharacters() {
   std::string text;
-  for (const char32_t glyph : code_page_437::glyphs) appendUtf8(text, glyph);
+  for (const char32_t glyph : code_page_437::glyphs) utf8::append(text, glyph);
   std::printf("%s\n", text.c_str());
 }
 

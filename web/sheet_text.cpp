@@ -1,6 +1,7 @@
 #include "web/sheet_text.h"
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace parchmentwardenry {
 
@@ -13,7 +14,7 @@ std::string sheetText(std::string_view printed) {
     if (c == '\n') {
       text += '\n';
     } else {
-      appendUtf8(text, unicodeOf(c));
+      utf8::append(text, unicodeOf(c));
     }
   }
   return text;

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "shell/contact_details.h"
+// The build writes default_contact.h beside the link to this folder.
+#include "default_contact.h"
 
 namespace parchmentwardenry::testing {
 
-// The contact lines the unit and fuzz tests give the program.
-inline constexpr ContactDetails testContact{
-    .personName = "Quill Ashgrove",
-    .streetLine = "17 Lantern Row",
-    .cityLine = "Millbrook, Vale Province",
-    .postalCode = "00000-0000",
-    .dataPhone = "555-0199",
-};
+// The contact lines the unit and fuzz tests give the program: a build's defaults.
+inline constexpr ContactDetails testContact = defaultContact;
 
 }  // namespace parchmentwardenry::testing

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace parchmentwardenry {
 namespace {
 
@@ -30,7 +32,7 @@ std::string convert(const char* from, std::string_view in) {
 
 std::string utf8Of(char32_t u) {
   std::string out;
-  appendUtf8(out, u);
+  utf8::append(out, u);
   return out;
 }
 

@@ -1,6 +1,6 @@
 // Every byte of every sheet against golden data: the files in tests/golden hold each sheet's
-// lines as transcribed from the sheets' own texts, one line of the file per printed line, and
-// were checked by hand. A changed letter on either side fails here.
+// printed lines, one line of the file per printed line, written apart from the sheets' tables
+// and checked by hand. A changed letter on either side fails here.
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,6 @@
 
 #include "console/printer_port.h"
 #include "console/program_end.h"
-#include "program/destination_choice.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/temp_directory.h"
@@ -344,16 +343,6 @@ TEST_F(SpoolerDestinationTest, ARefusedHandOverIsAnInputOutputFaultOfThePort) {
     EXPECT_EQ(fault.kind(), PrinterFault::Kind::IoError);
   }
   EXPECT_EQ(port.column(), 0);
-}
-
-TEST(DestinationChoiceTest, SpoolerOptionsAreSeparatedByBlanks) {
-  using Options = std::vector<std::string>;
-  EXPECT_EQ(spoolerOptionsOf(""), Options{});
-  EXPECT_EQ(spoolerOptionsOf("   "), Options{});
-  EXPECT_EQ(spoolerOptionsOf("cpi=12 lpi=7"), (Options{"cpi=12", "lpi=7"}));
-  EXPECT_EQ(spoolerOptionsOf("  cpi=12   lpi=7.2 landscape "),
-            (Options{"cpi=12", "lpi=7.2", "landscape"}));
-  EXPECT_EQ(spoolerOptionsOf("media=A4,tray1"), Options{"media=A4,tray1"});
 }
 
 TEST(FaultCausesTest, KeepsEachDistinctCauseOnceOnALineOfItsOwn) {

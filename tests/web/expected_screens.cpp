@@ -28,8 +28,9 @@ std::string screenJson(const ExpectedScreen& screen) {
     for (int column = 1; column <= screenColumns; ++column) {
       const parchmentwardenry::testing::SeenCell cell = screen.expected(row, column);
       if (column > 1) json += ",";
-      json += "[" + jsonString(parchmentwardenry::testing::toUtf8(std::u32string(1, cell.character))) + "," +
-              std::to_string(cell.color) + "," + (cell.blink ? "1" : "0") + "]";
+      json += "[" +
+              jsonString(parchmentwardenry::testing::toUtf8(std::u32string(1, cell.character))) +
+              "," + std::to_string(cell.color) + "," + (cell.blink ? "1" : "0") + "]";
     }
     json += "]";
   }
@@ -60,8 +61,8 @@ std::string jobsJson() {
   std::string json = "[";
   for (const SheetJob& job : sheetJobs()) {
     if (json.size() > 1) json += ",";
-    json += "\n  {\"name\": " + jsonString(job.name) + ", \"letter\": " +
-            jsonString(std::string(1, job.letter)) + ", \"answers\": [";
+    json += "\n  {\"name\": " + jsonString(job.name) +
+            ", \"letter\": " + jsonString(std::string(1, job.letter)) + ", \"answers\": [";
     for (std::size_t i = 0; i < job.answers.size(); ++i)
       json += (i > 0 ? "," : "") + jsonString(job.answers[i]);
     json += "]}";

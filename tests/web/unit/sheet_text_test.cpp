@@ -21,12 +21,12 @@ TEST_P(SheetTextTest, ShowsEachLineAsThePcShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SheetTextTest,
-    ::testing::Values(
-        SheetTextCase{"LineEnds", "Name: ____\r\n\r\nAge:\r\n", "Name: ____\n\nAge:\n"},
-        SheetTextCase{"LeadingAndTrailingBlanks", "   x  \r\n", "   x  \n"},
-        SheetTextCase{"BoxAndShade", "\xDA\xC4\xBF\xB0\xDB\r\n", "┌─┐░█\n"},
-        SheetTextCase{"Accented", "\x82\x9C\xAB\r\n", "é£½\n"},
-        SheetTextCase{"NoLineEnd", "last", "last"}, SheetTextCase{"Nothing", "", ""}),
+    ::testing::Values(SheetTextCase{"LineEnds", "Name: ____\r\n\r\nAge:\r\n",
+                                    "Name: ____\n\nAge:\n"},
+                      SheetTextCase{"LeadingAndTrailingBlanks", "   x  \r\n", "   x  \n"},
+                      SheetTextCase{"BoxAndShade", "\xDA\xC4\xBF\xB0\xDB\r\n", "┌─┐░█\n"},
+                      SheetTextCase{"Accented", "\x82\x9C\xAB\r\n", "é£½\n"},
+                      SheetTextCase{"NoLineEnd", "last", "last"}, SheetTextCase{"Nothing", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

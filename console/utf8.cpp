@@ -1,10 +1,10 @@
-#include "console/code_page_437.h"
+#include "console/utf8.h"
 
-namespace parchmentwardenry {
+namespace parchmentwardenry::utf8 {
 
-void appendUtf8(std::string& out, char32_t u) {
+void append(std::string& out, char32_t u) {
   constexpr char32_t replacementCharacter = 0xFFFD;
-  if (u > code_page_437::maxCodePoint || code_page_437::isSurrogate(u)) u = replacementCharacter;
+  if (u > maxCodePoint || isSurrogate(u)) u = replacementCharacter;
   const auto byte = [&out](char32_t b) { out += static_cast<char>(b); };
   if (u < 0x80) {
     byte(u);
@@ -23,4 +23,4 @@ void appendUtf8(std::string& out, char32_t u) {
   }
 }
 
-}  // namespace parchmentwardenry
+}  // namespace parchmentwardenry::utf8

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <poll.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parchmentwardenry {
+
+inline constexpr const char* spoolerCommand = "lp";
+
+// A file descriptor of the program's own, closed with it.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  ~Descriptor() { reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Descriptor read;
+  Descriptor write;
+};
+
+// One run of lp with a job on its standard input and its standard output and error on one
+// pipe, in a session of its own so that it never sees the terminal. The three things waited
+// for (room in the job's pipe, output, lp's end, which SIGCHLD tells through a pipe of its own)
+// are watched in one poll, so that a single wait sees them all. A run left before lp has ended
+// kills lp and reaps it.
+class LpProcess {
+ public:
+  // The most that is kept of what lp writes.
+  static constexpr std::size_t keptOutput = 4096;
+
+  LpProcess() = default;
+  LpProcess(const LpProcess&) = delete;
+  LpProcess& operator=(const LpProcess&) = delete;
+  ~LpProcess() { stop(); }
+
+  // Starts lp with `arguments` (lp's own name first); the cause of the failure when it cannot.
+  std::optional<std::string> start(const std::vector<std::string>& arguments);
+  // What to wait on; a wait leaves in it what it found.
+  std::span<pollfd> watched() { return watched_; }
+  // Handles what the last wait found, writing on of `job`; true once lp has ended.
+  bool serve(std::string_view job);
+  // After lp has ended: its wait status; nothing, with errno set, when it could not be read.
+  std::optional<int> status() const;
+  void stop();
+
+  bool wholeJobRead() const;
+  // The first keptOutput bytes lp wrote.
+  const std::string& output() const { return kept_; }
+
+ private:
+  enum Watched { jobInput, lpOutput, childEnd };
+  void unwatch(Watched which, Descriptor& fd);
+  void writeJob(std::string_view job);
+  void readOutput();
+  bool ended();
+
+  Pipe jobPipe_;
+  Pipe outputPipe_;
+  pollfd watched_[3] = {};
+  pid_t pid_ = -1;
+  int status_ = 0;
+  int reapError_ = 0;
+  std::size_t written_ = 0;
+  bool jobWritten_ = false;
+  std::string kept_;
+};
+
+// "lp: " and the text of `error`.
+std::string lpErrorText(int error);
+
+}  // namespace parchmentwardenry
