@@ -242,6 +242,9 @@ groups.screens = async function (browser) {
     await type(page, ['y', '\n']);
     await expectScreen(page, 'menu');
   }
+  // The screen's rows are text to a screen reader.
+  assert.match(await page.$eval('.xterm-accessibility-tree', (tree) => tree.textContent),
+    /Enter Letter of your choice \?/);
   await type(page, ['x']);
   await expectScreen(page, 'menuWithX');
   await type(page, ['\n']);
@@ -327,6 +330,8 @@ groups.faults = async function (browser) {
   const page = await openPage(browser, undefined, refusing);
   await printSheet(page, jobOf('SpellBook'));
   await expectScreen(page, 'recovery');
+  // The recovery screen's four tones, the sound allowed since the first key.
+  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4, {timeout: screenWait});
   assert.equal(await text(page, '#cause'), 'The browser refused to print: printing is not allowed here');
   await type(page, ['y', '\n']);
   await expectScreen(page, 'menu');
