@@ -17,12 +17,6 @@
   const toneHertz = 800;
   const toneSeconds = 0.25;
   const toneVolume = 0.1;
-  // The area A4 and Letter both give a sheet inside the page's margins (web/page.css), in mm.
-  const sheetWidth = 210 - 2 * 12.7;
-  const sheetHeight = 279.4 - 2 * 12.7;
-  const sheetLineHeight = 1.15;
-  // What is left to spare of that area, so that a sheet never runs onto a second page.
-  const sheetFill = 0.97;
   const heldBack = 'The browser held the print dialog back; try again in a few seconds.';
 
   const element = (id) => document.getElementById(id);
@@ -31,6 +25,7 @@
   const cause = element('cause');
   const ended = element('ended');
   const sheet = element('sheet');
+  const sheetLines = element('sheet-lines');
   const needs = element('needs');
   const theme = JSON.parse(element('theme').textContent);
 
@@ -197,12 +192,11 @@
     ++state.tonesPlayed;
   }
 
-  // The sheet as large as fits A4 and Letter alike, every line whole on its row.
+  // The print style sheet sizes the type from the page box and the sheet's longest line and
+  // number of lines (web/page.css).
   function sizeSheet(lines) {
-    const longest = Math.max(1, ...lines.map((line) => line.length));
-    const em = Math.min(sheetWidth / (longest * fontAdvance),
-        sheetHeight / (lines.length * sheetLineHeight));
-    sheet.style.fontSize = (em * sheetFill).toFixed(3) + 'mm';
+    sheet.style.setProperty('--columns', Math.max(1, ...lines.map((line) => line.length)));
+    sheet.style.setProperty('--lines', lines.length);
   }
 
   // Opens the print dialog on the sheet: '' when it opened (printed or cancelled, which a page
@@ -211,7 +205,7 @@
   function print(jobName, text) {
     cause.textContent = '';
     const lines = text.replace(/\n$/, '').split('\n');
-    sheet.textContent = lines.join('\n');
+    sheetLines.textContent = lines.join('\n');
     sizeSheet(lines);
     const title = document.title;
     document.title = 'Parchmentwardenry: ' + jobName;

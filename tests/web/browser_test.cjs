@@ -242,9 +242,9 @@ groups.screens = async function (browser) {
     await type(page, ['y', '\n']);
     await expectScreen(page, 'menu');
   }
-  // The screen's rows are text to a screen reader.
-  assert.match(await page.$eval('.xterm-accessibility-tree', (tree) => tree.textContent),
-    /Enter Letter of your choice \?/);
+  // The screen's rows are text to a screen reader, which the terminal updates as it can.
+  await page.waitForFunction(() => /Enter Letter of your choice \?/.test(
+    document.querySelector('.xterm-accessibility-tree').textContent), {timeout: screenWait});
   await type(page, ['x']);
   await expectScreen(page, 'menuWithX');
   await type(page, ['\n']);
