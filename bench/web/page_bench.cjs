@@ -41,6 +41,8 @@ async function main() {
   const chromium = await launchChromium(puppeteer, chromiumPath);
   try {
     const paints = [];
+    const scripts = [];
+    const programs = [];
     let echoes = [];
     for (let load = 0; load < loads; ++load) {
       const page = await chromium.browser.newPage();
@@ -48,7 +50,13 @@ async function main() {
       await page.goto('file://' + path.resolve(pagePath));
       await settled(page);
       await page.waitForFunction(() => window.parchmentwardenry.firstPaint !== null);
-      paints.push(await page.evaluate(() => window.parchmentwardenry.firstPaint));
+      const times = await page.evaluate(() => {
+        const state = window.parchmentwardenry;
+        return [state.scriptStart, state.moduleReady, state.firstPaint];
+      });
+      scripts.push(times[0]);
+      programs.push(times[1]);
+      paints.push(times[2]);
       if (load === 0) {
         for (let key = 0; key < keys; ++key) {
           await page.keyboard.press(key % 2 === 0 ? 'KeyQ' : 'Backspace');
@@ -62,6 +70,8 @@ async function main() {
     }
     report(`first menu painted (median of ${loads})`, median(paints), 'ms', 150);
     report(`first menu painted (slowest of ${loads})`, Math.max(...paints), 'ms', 150);
+    console.log(`  on the way: the page's own script starts at ${median(scripts).toFixed(1)} ms, the ` +
+      `program is ready at ${median(programs).toFixed(1)} ms (medians)`);
     report(`key echo painted (median of ${keys})`, median(echoes), 'ms', 16);
     report(`key echo painted (slowest of ${keys})`, Math.max(...echoes), 'ms', 16);
   } finally {
