@@ -442,6 +442,12 @@ groups.end = async function (browser) {
   // A page without WebAssembly says what it needs.
   const bare = await openBare(browser);
   assert.match(await text(bare, '#needs'), /needs WebAssembly/);
+  // One without scripts, too.
+  const scriptless = await browser.newPage();
+  await scriptless.setJavaScriptEnabled(false);
+  await scriptless.goto(pageUrl);
+  assert.match(await scriptless.evaluate(() => document.body.innerText),
+    /needs JavaScript and WebAssembly: turn JavaScript on/);
   assert.deepEqual(page.errors, []);
 };
 
