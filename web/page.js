@@ -59,6 +59,17 @@
   const state = {term: term, tonesPlayed: 0, writes: 0, waiting: false, runs: 0, printed: [],
     firstPaint: null, echoes: [], scriptStart: performance.now(), moduleReady: null};
   let keyDown = null;
+  // The key each write answers (null for none), until the terminal has drawn it.
+  let drawn = [];
+  term.onRender(() => {
+    const now = performance.now();
+    if (drawn.length === 0) return;
+    if (state.firstPaint === null) state.firstPaint = now;
+    for (const typedAt of drawn) {
+      if (typedAt !== null) state.echoes.push(now - typedAt);
+    }
+    drawn = [];
+  });
   screen.addEventListener('keydown', () => {
     keyDown = performance.now();
   }, true);
@@ -233,13 +244,9 @@
       term.write(bytes, () => {
         --state.writes;
         coverBlinking();
-        const typedAt = keyDown;
+        // Timed when the terminal has drawn it, which the browser paints at once.
+        drawn.push(keyDown);
         keyDown = null;
-        // Drawn by the next frame.
-        requestAnimationFrame(() => {
-          if (state.firstPaint === null) state.firstPaint = performance.now();
-          if (typedAt !== null) state.echoes.push(performance.now() - typedAt);
-        });
       });
     },
     takeInput() {

@@ -3,3 +3,5 @@
 var parchmentwardenryPage = {};
 var parchmentwardenryModule = typeof WebAssembly === 'object' ?
   createParchmentwardenry({page: parchmentwardenryPage}) : null;
+// The font is decoded meanwhile too, so that the terminal measures and draws it at once.
+if (document.fonts) document.fonts.load('16px "Pward Mono"');
