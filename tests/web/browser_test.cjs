@@ -461,17 +461,18 @@ async function openBare(browser) {
   return page;
 }
 
-async function shoot(page, name) {
-  const file = path.join(options.pictures, name + '.png');
+// A screenshot: the README's in doc/, the rest beside the tests' other output.
+async function shoot(page, name, directory = options.output) {
+  const file = path.join(directory, name + '.png');
   await page.screenshot({path: file});
   return file;
 }
 
-// The README's pictures: the menu, a question, the recovery screen with its cause, and a printed
-// sheet as its PDF's page shows it.
+// The README's pictures, the menu and a printed sheet as its PDF's page shows it, and to look at
+// beside them a question and the recovery screen with its cause.
 groups.pictures = async function (browser) {
   const page = await openPage(browser, {width: 800, height: 450});
-  await shoot(page, 'menu');
+  await shoot(page, 'menu', options.pictures);
   await type(page, ['s', '\n']);
   await shoot(page, 'question');
   await type(page, ['n', '\n']);
