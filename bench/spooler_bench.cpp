@@ -1,7 +1,7 @@
 // Prints the largest sheet through the spooler destination to a print scheduler of the tests'
-// own, and compares the time with lp handed the same bytes and the build's text options in one
-// go from a shell (and, for reference, started directly with the bytes in a file). Each time
-// runs until lp has ended.
+// own, and compares the time with lp handed the same bytes and the text options the program hands
+// it (`fit` as computed for the sheet) in one go from a shell (and, for reference, started
+// directly with the bytes in a file). Each time runs until lp has ended.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include "console/printer_port.h"
 #include "printer/fault_causes.h"
 #include "printer/spooler_destination.h"
+#include "printer/text_fit.h"
 #include "program/destination_choice.h"
 #include "sheets/monster_sheet.h"
 #include "tests/e2e/test_scheduler.h"
@@ -94,9 +95,12 @@ int main() {
     const std::string title = "Parchmentwardenry: monster sheet";
     std::vector<std::string> lp = {"lp", "-s", "-t", title, "-d", e2e::TestScheduler::queue};
     std::string shellCommand = "lp -s -t '" + title + "' -d " + e2e::TestScheduler::queue;
-    for (const std::string& option : spoolerOptions) {
+    // The options the program hands lp with this sheet: `fit` as computed for it.
+    std::string handed;
+    for (const std::string& option : withFittedOptions(spoolerOptions, bytes)) {
       lp.insert(lp.end(), {"-o", option});
       shellCommand += " -o " + option;
+      handed += (handed.empty() ? "" : " ") + option;
     }
     const std::vector<std::string> shell = {"/bin/sh", "-c", shellCommand};
     std::vector<Clock::duration> program, fromShell, direct;
@@ -110,9 +114,9 @@ int main() {
     const double ours = medianMilliseconds(program);
     const double theirs = medianMilliseconds(fromShell);
     std::printf(
-        "spooler: monster sheet (%zu bytes, options \"%s\"), median of %d jobs each, "
-        "%zu jobs kept\n",
-        bytes.size(), SPOOLER_OPTIONS, runs, kept);
+        "spooler: monster sheet (%zu bytes, options \"%s\", handed as \"%s\"), median of %d "
+        "jobs each, %zu jobs kept\n",
+        bytes.size(), SPOOLER_OPTIONS, handed.c_str(), runs, kept);
     std::printf("  through the spooler destination  %7.2f ms\n", ours);
     std::printf("  lp from a shell, in one go       %7.2f ms\n", theirs);
     std::printf("  lp started directly, from a file %7.2f ms\n", medianMilliseconds(direct));

@@ -4,8 +4,8 @@ set(PARCHMENTWARDENRY_PRINTER "printout.txt" CACHE STRING
 set(default_printer_timeout 20)
 set(PARCHMENTWARDENRY_PRINTER_TIMEOUT "${default_printer_timeout}" CACHE STRING
     "Seconds without progress after which the printer reports a time-out; for the spooler, how long lp may take")
-set(PARCHMENTWARDENRY_SPOOLER_OPTIONS "cpi=12 lpi=7" CACHE STRING
-    "Text options handed to the print spooler's lp with each sheet, separated by blanks, each name or name=value (empty for none)")
+set(PARCHMENTWARDENRY_SPOOLER_OPTIONS "fit" CACHE STRING
+    "Text options handed to the print spooler's lp with each sheet, separated by blanks, each name or name=value; fit for the pitch and margins fitted to each sheet (empty for none)")
 # The contact lines: each setting's name, its default and what it is. The unit and fuzz tests give
 # the program the defaults, which cmake/default_contact.h.in writes out for them.
 set(contact_settings
@@ -23,10 +23,8 @@ while(contact_settings)
 endwhile()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/default_contact.h.in ${PROJECT_BINARY_DIR}/include/tests/default_contact.h @ONLY)
 
-if(NOT PARCHMENTWARDENRY_PRINTER_TIMEOUT MATCHES "^[1-9][0-9]*$")
-  message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER_TIMEOUT must be a whole number of seconds, at least 1 "
-                      "(it is \"${PARCHMENTWARDENRY_PRINTER_TIMEOUT}\")")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/printer_timeout.cmake)
+check_printer_timeout("${PARCHMENTWARDENRY_PRINTER_TIMEOUT}")
 include(${CMAKE_CURRENT_LIST_DIR}/printer_setting.cmake)
 parse_printer_setting("${PARCHMENTWARDENRY_PRINTER}")
 include(${CMAKE_CURRENT_LIST_DIR}/spooler_options.cmake)

@@ -1,7 +1,8 @@
 # The print spooler's text options, as lp is handed them: each `name` or `name=value`, one lp
 # argument each after -o. lp splits an option's text at blanks and reads quotes, backslashes and
 # braces in it, and takes a word that starts with - as an option of its own: none of them may
-# be in one. The name is letters, digits and - _ . after a letter or digit.
+# be in one. The name is letters, digits and - _ . after a letter or digit. The word `fit`, which
+# takes no value, stands for the pitch and margins the program fits to each sheet.
 # Sets `out` to the options, a CMake list, in the order given; the setting separates them by
 # blanks.
 function(split_spooler_options setting out)
@@ -19,6 +20,10 @@ function(split_spooler_options setting out)
                           "option: name or name=value, the name of letters, digits and - _ . "
                           "(not first), the value of printable characters other than a blank, quotes, "
                           "a backslash and braces")
+    endif()
+    if(option MATCHES "^fit=")
+      message(FATAL_ERROR "PARCHMENTWARDENRY_SPOOLER_OPTIONS holds \"${option}\", but fit takes no value: "
+                          "it stands for the pitch and margins fitted to each sheet")
     endif()
   endforeach()
   set(${out} "${options}" PARENT_SCOPE)

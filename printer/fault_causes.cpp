@@ -74,9 +74,11 @@ void FaultCauses::add(std::string_view cause) {
   }
 }
 
-void FaultCauses::writeTo(std::FILE* out) const {
-  for (const std::string& cause : causes_) std::fputs(messageLine(cause).c_str(), out);
-  std::fflush(out);
+bool FaultCauses::writeTo(std::FILE* out) const {
+  bool written = true;
+  for (const std::string& cause : causes_)
+    written = std::fputs(messageLine(cause).c_str(), out) >= 0 && written;
+  return std::fflush(out) == 0 && written;
 }
 
 std::string inSeconds(std::chrono::milliseconds time) {

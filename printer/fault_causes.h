@@ -15,8 +15,8 @@ class FaultCauses {
  public:
   void add(std::string_view cause);
   const std::vector<std::string>& all() const { return causes_; }
-  // One line each, after the program's name.
-  void writeTo(std::FILE* out) const;
+  // One line each, after the program's name. False when they could not all be written.
+  bool writeTo(std::FILE* out) const;
 
  private:
   std::vector<std::string> causes_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "printer/lp_process.h"
+#include "printer/text_fit.h"
 
 namespace parchmentwardenry {
 
@@ -80,7 +81,8 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
   std::vector<std::string> arguments = {spoolerCommand, "-s", "-t",
                                         std::string(titlePrefix) + std::string(jobName)};
   if (!queue_.empty()) arguments.insert(arguments.end(), {"-d", queue_});
-  for (const std::string& option : options_) arguments.insert(arguments.end(), {"-o", option});
+  for (const std::string& option : withFittedOptions(options_, job_))
+    arguments.insert(arguments.end(), {"-o", option});
 
   LpProcess lp;
   if (auto failed = lp.start(arguments)) return {printer_status::ioError, std::move(*failed)};

@@ -23,7 +23,8 @@ class SpoolerDestination : public PrinterDevice {
   static constexpr std::size_t largestJob = 1 << 20;
 
   // An empty `queue` is the spooler's default destination (LPDEST, PRINTER or its own). Each of
-  // `options` ("cpi=12") goes to lp after a -o of its own.
+  // `options` ("cpi=12") goes to lp after a -o of its own; `fit` stands for the text options
+  // fitted to each job (printer/text_fit.h).
   SpoolerDestination(std::string queue, std::chrono::milliseconds timeout, Waiter& waiter,
                      FaultCauses& causes, std::vector<std::string> options = {});
 

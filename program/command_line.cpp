@@ -1,16 +1,20 @@
 #include "program/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "printer/text_fit.h"
 #include "program/build_settings.h"
 #include "program/destination_choice.h"
 #include "program/exit_status.h"
+#include "protocol/word_wrap.h"
 #include "system/message_line.h"
 
 namespace parchmentwardenry {
@@ -21,6 +25,9 @@ constexpr int answered = 0;
 // The text is read on the 80 columns the program needs: no line reaches the last.
 constexpr std::size_t lastColumn = 79;
 constexpr std::string_view optionsIndent = "    ";
+constexpr std::string_view fitText =
+    "  fit: the pitch and margins fitted to each sheet, the largest type up to 10\n"
+    "  characters and 6 lines to the inch that fits A4 and Letter, centred on both.\n";
 
 constexpr std::string_view usage =
     "Usage: parchmentwardenry [--help | --version]\n"
@@ -67,16 +74,13 @@ std::string spoolerOptionsText() {
   if (options.empty())
     return "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n";
   std::string text = "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n";
-  std::string line(optionsIndent);
-  for (const std::string& option : options) {
-    if (line.size() > optionsIndent.size() && line.size() + 1 + option.size() > lastColumn) {
-      text += line + '\n';
-      line = optionsIndent;
-    }
-    if (line.size() > optionsIndent.size()) line += ' ';
-    line += option;
-  }
-  return text + line + '\n';
+  std::string joined;
+  for (const std::string& option : options) joined += option + ' ';
+  const std::size_t width = lastColumn - optionsIndent.size();
+  for (const std::string& line : wrappedLines(joined, width, std::numeric_limits<int>::max()))
+    text += std::string(optionsIndent) + line + '\n';
+  if (std::find(options.begin(), options.end(), fitOption) != options.end()) text += fitText;
+  return text;
 }
 
 std::string destinationText() {

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -18,6 +20,16 @@
 using namespace parchmentwardenry;
 
 namespace {
+
+// A write to a pipe whose reader has gone fails (EPIPE) as any other write does, and is answered
+// as the others are, with status 1: SIGPIPE stays blocked, whatever its action, for the whole run.
+// lp starts with no signal blocked.
+void neverDieOfBrokenPipes() {
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &brokenPipe, nullptr);
+}
 
 // The ends the program chose itself, whose last tones are heard out; a signal or the break key
 // ends it at once.
@@ -61,6 +73,7 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  neverDieOfBrokenPipes();
   if (const auto status = answerCommandLine(argc, argv)) return *status;
   const auto found = UnixTerminal::examine();
   if (const auto* reason = std::get_if<std::string>(&found)) {
@@ -69,7 +82,9 @@ int main(int argc, char* argv[]) {
   }
   FaultCauses causes;
   const int status = run(std::get<UnixTerminal::Found>(found), causes);
-  // With the terminal given back: why the printer failed, when it did.
-  causes.writeTo(stderr);
+  // With the terminal given back: why the printer failed, when it did. Causes that cannot be told
+  // leave no end a success.
+  if (!causes.writeTo(stderr) && status == exit_status::confirmedExit)
+    return exit_status::errorReport;
   return status;
 }

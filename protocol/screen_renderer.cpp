@@ -10,8 +10,9 @@ namespace parchmentwardenry {
 namespace {
 
 // The state the screens are drawn in, whatever an earlier program left on: origin mode off, the
-// whole window as the scroll region, ASCII in G0 and G0 shifted in.
-constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f";
+// whole window as the scroll region, ASCII in G0 and G0 shifted in, insert mode and reverse
+// screen off.
+constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[4l\x1b[?5l";
 // Gaps up to this many blanks are cheaper to write than to jump over.
 constexpr int blanksWrittenOver = 4;
 

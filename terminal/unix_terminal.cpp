@@ -1,6 +1,7 @@
 #include "terminal/unix_terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -43,10 +44,29 @@ termios keyByKey(termios settings) {
   return settings;
 }
 
+// In the background, a change of the terminal's settings stops the program (SIGTTOU) until it
+// is brought to the foreground. Made with the settings as they are, the change waits for that
+// and changes nothing; a signal that ends the program ends it meanwhile, by its action as found.
+void waitForForeground() {
+  termios now{};
+  if (tcgetattr(input, &now) != 0) return;
+  while (tcsetattr(input, TCSANOW, &now) != 0 && errno == EINTR) {
+  }
+}
+
 std::optional<UnixTerminal::WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
   return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
+}
+
+// Whether one of `watched` is ready at this moment.
+bool readyNow(std::span<pollfd> watched) {
+  int ready = 0;
+  do {
+    ready = ::poll(watched.data(), watched.size(), 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
 }
 
 // A serial line and some terminal programs report 0x0: a size not known, taken as big enough.
@@ -93,10 +113,13 @@ UnixTerminal::UnixTerminal(const Found& found)
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
   crash_guard::install({input, original_, output, found.statusFlags, crashBytes});
+  // First: started in the background, or continued there after the suspend key, the program
+  // takes nothing over, and handles no signal, until it is in the foreground.
+  setup_.add({waitForForeground, [] {}});
   setup_.add({crash_guard::arm, crash_guard::disarm});
   setup_.add({[this] { handlers_.install(); }, [this] { handlers_.uninstall(); }});
-  // Before the file is made non-blocking: in the background the settings' change stops the
-  // program until it is in the foreground, and the file it shares with the shell is then as found.
+  // Before the file is made non-blocking, so that the file it shares with the shell is as found
+  // for as long as the program waits for the foreground.
   setup_.add({[this] {
                 const termios raw = keyByKey(original_);
                 tcsetattr(input, TCSANOW, &raw);
@@ -135,7 +158,11 @@ Key UnixTerminal::readKey() {
     serviceSignals(BreakKeyEnds::atAnswerEnd);
     const auto idle =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
-    if (const auto key = decoder_.next(idle)) return *key;
+    if (const auto key = decoder_.next(idle)) {
+      // Typed while the notice stands in for the screen, the key was typed at nothing.
+      if (tooSmall_) continue;
+      return *key;
+    }
     std::optional<Clock::time_point> deadline;
     if (decoder_.holding()) deadline = lastInput_ + KeyDecoder::escapeWait;
     // The break key waits for the answer's end; everything else is seen at once.
@@ -165,7 +192,10 @@ WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milli
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     if (serviceSignals(BreakKeyEnds::atOnce) == Serviced::resumed) return WaitResult::resumed;
-    if (Clock::now() >= deadline) return WaitResult::timedOut;
+    // A signal waiting to be taken ends the wait below before it polls: the time-out is told only
+    // after a look that no signal cuts short.
+    if (Clock::now() >= deadline)
+      return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
     if (waitOn(watched, deadline, ~0u) > 0) return WaitResult::ready;
   }
 }
@@ -216,14 +246,15 @@ void UnixTerminal::takeOverAgain() {
 }
 
 // A window too small for the screen gets the notice in its place; one big enough again gets the
-// whole screen painted afresh.
+// whole screen painted afresh, as it stood when the window shrank: the keys typed meanwhile, read
+// or not, are dropped.
 void UnixTerminal::checkWindow() {
   const std::optional<WindowSize> size = windowSize();
   if (size && !holdsTheScreen(*size)) {
     tooSmall_ = size;
     noticeShown_ = false;
-  } else {
-    tooSmall_.reset();
+  } else if (std::exchange(tooSmall_, std::nullopt)) {
+    discardTypeAhead();
   }
   renderer_.invalidate();
 }

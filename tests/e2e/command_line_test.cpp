@@ -3,8 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,12 +23,24 @@ using namespace std::chrono_literals;
 
 struct Answer {
   int status = -1;  // the exit status, or -1 when the program did not exit by itself in time
+  int signal = 0;   // the signal the program died of
   std::string out;
   std::string error;
 };
 
+// Standard output a pipe whose reader has gone, as `parchmentwardenry --help | true` leaves it
+// once true has ended.
+const std::filesystem::path gonePipe = "|";
+
+int gonePipeEnd() {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  ::close(ends[0]);
+  return ends[1];
+}
+
 // Runs the program with the arguments given, outside any terminal: its own session, standard
-// input from /dev/null, standard output to `out` (a file made for it unless told).
+// input from /dev/null, standard output to `out` (a file made for it unless told, or gonePipe).
 Answer runWithoutTerminal(const std::vector<std::string>& arguments,
                           const std::filesystem::path& out = {},
                           const char* program = PROGRAM_PATH) {
@@ -35,7 +51,9 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
   if (child == 0) {
     ::setsid();
     const int input = ::open("/dev/null", O_RDONLY);
-    const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int output = out == gonePipe
+                           ? gonePipeEnd()
+                           : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || output < 0 || error < 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
@@ -59,6 +77,7 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
     std::this_thread::sleep_for(5ms);
   }
   answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  answer.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (out.empty()) answer.out = readFile(outPath);
   answer.error = readFile(errorPath);
   return answer;
@@ -113,17 +132,68 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
   }
 }
 
-TEST(CommandLineTest, HelpOfASpoolerBuildNamesItsQueue) {
-  const Answer answer = runWithoutTerminal({"--help"}, {}, SPOOLER_PROGRAM_PATH);
+struct SpoolerHelp {
+  const char* name;
+  const char* program;
+  std::string destination;  // what --help says of where sheets go, up to the exit statuses
+};
+
+void PrintTo(const SpoolerHelp& help, std::ostream* out) {
+  *out << help.name;
+}
+
+class SpoolerHelpTest : public ::testing::TestWithParam<SpoolerHelp> {};
+
+// What --help says `fit` stands for, after the options.
+const std::string fitWords =
+    "  fit: the pitch and margins fitted to each sheet, the largest type up to 10\n"
+    "  characters and 6 lines to the inch that fits A4 and Letter, centred on both.\n";
+
+// The build's own options, and what fit stands for when they hold it.
+std::string buildsOptions() {
+  std::istringstream options(SPOOLER_OPTIONS);
+  const std::vector<std::string> words{std::istream_iterator<std::string>(options), {}};
+  const bool fits = std::find(words.begin(), words.end(), "fit") != words.end();
+  return "    " SPOOLER_OPTIONS "\n" + (fits ? fitWords : "");
+}
+
+// The queue, and the text options as many to a line as keep it short of the last column.
+TEST_P(SpoolerHelpTest, NamesTheQueueAndTheTextOptions) {
+  const Answer answer = runWithoutTerminal({"--help"}, {}, GetParam().program);
   EXPECT_EQ(answer.status, 0);
-  EXPECT_NE(
-      answer.out.find("Sheets go to: the print spooler's queue pward-test\n"
-                      "  Each sheet becomes one spooler job, handed whole to lp.\n"
-                      "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
-                      "    " SPOOLER_OPTIONS "\n\n"),
-      std::string::npos)
+  EXPECT_NE(answer.out.find("\n\nSheets go to: " + GetParam().destination + "\nExit status:\n"),
+            std::string::npos)
       << answer.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, SpoolerHelpTest,
+    ::testing::Values(
+        SpoolerHelp{"AQueueAndTheBuildsOptions", SPOOLER_PROGRAM_PATH,
+                    "the print spooler's queue pward-test\n"
+                    "  Each sheet becomes one spooler job, handed whole to lp.\n"
+                    "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n" +
+                        buildsOptions()},
+        SpoolerHelp{"Fit", DEFAULT_QUEUE_PROGRAM_PATH,
+                    "the print spooler's default queue\n"
+                    "  Each sheet becomes one spooler job, handed whole to lp.\n"
+                    "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
+                    "    fit\n" +
+                        fitWords},
+        SpoolerHelp{"NoOptions", NO_OPTIONS_PROGRAM_PATH,
+                    "the print spooler's default queue\n"
+                    "  Each sheet becomes one spooler job, handed whole to lp.\n"
+                    "  lp is handed no text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS).\n"},
+        // The first line takes 79 columns; the second would take 80 with the next option.
+        SpoolerHelp{
+            "MoreOptionsThanALineHolds", MANY_OPTIONS_PROGRAM_PATH,
+            "the print spooler's default queue\n"
+            "  Each sheet becomes one spooler job, handed whole to lp.\n"
+            "  lp is handed these text options (PARCHMENTWARDENRY_SPOOLER_OPTIONS):\n"
+            "    cpi=12 lpi=7 page-left=54 page-right=54 page-top=36 page-bottom=36 wrap=123\n"
+            "    columns=12 prettyprint media=A4 sides=one-sided number-up=1 fit-to-page\n"
+            "    up=2 job-sheets=none landscape\n"}),
+    [](const ::testing::TestParamInfo<SpoolerHelp>& param) { return param.param.name; });
 
 struct Refusal {
   std::vector<std::string> arguments;
@@ -161,6 +231,14 @@ TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithStatus1AndSaysSo) {
   EXPECT_EQ(answer.status, 1);
   EXPECT_EQ(answer.error,
             "parchmentwardenry: cannot write to standard output: No space left on device\n");
+}
+
+// The program never dies of SIGPIPE: the write fails, and says so.
+TEST(CommandLineTest, HelpIntoAPipeWhoseReaderHasGoneEndsWithStatus1AndSaysSo) {
+  const Answer answer = runWithoutTerminal({"--help"}, gonePipe);
+  EXPECT_EQ(answer.signal, 0) << "died of signal " << answer.signal;
+  EXPECT_EQ(answer.status, 1);
+  EXPECT_EQ(answer.error, "parchmentwardenry: cannot write to standard output: Broken pipe\n");
 }
 
 class CommandLineInTerminalTest : public ProgramTest {};

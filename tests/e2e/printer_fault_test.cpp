@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -45,6 +48,49 @@ TEST_F(PrinterFaultTest, OutOfPaperRecoversEveryTimeThenEndsThroughTheDisplayChe
             "parchmentwardenry: printout.txt: No space left on device\n");
 }
 
+// Standard error a pipe whose reader has gone: the causes cannot be told, and the program ends
+// with status 1 rather than die of SIGPIPE, however it ends.
+struct EndAfterFault {
+  std::string name;
+  std::string recoveryAnswer;
+  std::string lastAnswer;  // at the display check, or the exit question
+};
+
+void PrintTo(const EndAfterFault& end, std::ostream* out) {
+  *out << end.name;
+}
+
+class GoneErrorOutputTest : public ProgramTest,
+                            public ::testing::WithParamInterface<EndAfterFault> {};
+
+TEST_P(GoneErrorOutputTest, EndsWithStatus1) {
+  fs::create_symlink("/dev/full", printout());
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.errorToGonePipe = true;
+  PtySession& s = startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  s.type(GetParam().recoveryAnswer + "\r");
+  if (GetParam().recoveryAnswer == "y") {
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    s.type("x\r");
+    ASSERT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  } else {
+    ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
+  }
+  s.type(GetParam().lastAnswer + "\r");
+  EXPECT_TRUE(endsWith(1));
+  EXPECT_TRUE(settingsRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, GoneErrorOutputTest,
+                         ::testing::Values(EndAfterFault{"DisplayCheck", "n", "n"},
+                                           EndAfterFault{"ExitConfirmed", "y", "y"}),
+                         [](const ::testing::TestParamInfo<EndAfterFault>& param) {
+                           return param.param.name;
+                         });
+
 // The check ends the program while the recovery screen's bells still play: a signal then cuts
 // the play-out short, and the terminal is given back all the same.
 TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) {
@@ -75,6 +121,26 @@ TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {
   ASSERT_TRUE(recoverAndReturn(0));
   EXPECT_TRUE(exitsFromMenu());
   EXPECT_EQ(bells(), 4u);
+}
+
+// A block device opens for writing but is no printer: nothing is written to it, and the cause
+// says why. The device is a loop device with nothing behind it, made by the test where it may
+// make device files.
+TEST_F(PrinterFaultTest, ABlockDeviceIsRefusedWithItsCause) {
+  constexpr unsigned loopMajor = 7;
+  constexpr unsigned loopMinor = 7;
+  if (fs::exists("/sys/block/loop7/loop/backing_file")) GTEST_SKIP() << "loop7 is in use";
+  if (::mknod(printout().c_str(), S_IFBLK | 0600, makedev(loopMajor, loopMinor)) != 0)
+    GTEST_SKIP() << "cannot make a block device here: " << std::strerror(errno);
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.errorOutput = directory() / "errors";
+  startAtMenu(options);
+  ASSERT_TRUE(printSheet('s'));
+  ASSERT_TRUE(recoverAndReturn(0));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(directory() / "errors"),
+            "parchmentwardenry: printout.txt: not a printer device, a FIFO or a regular file\n");
 }
 
 // A reader that takes nothing: the destination accepts what fits in the pipe, then times out.

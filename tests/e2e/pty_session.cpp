@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace parchmentwardenry::e2e {
@@ -25,6 +26,7 @@ struct EmulatorCallbacks {
   static int setProperty(VTermProp property, VTermValue* value, void* user) {
     PtySession& session = *static_cast<PtySession*>(user);
     if (property == VTERM_PROP_CURSORVISIBLE) session.cursorVisible_ = value->boolean != 0;
+    if (property == VTERM_PROP_REVERSE) session.reverseScreen_ = value->boolean != 0;
     if (property == VTERM_PROP_ALTSCREEN && value->boolean) session.alternateScreenSeen_ = true;
     if (property == VTERM_PROP_TITLE || property == VTERM_PROP_ICONNAME) session.titleSeen_ = true;
     return 1;
@@ -110,8 +112,22 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
   ::_exit(127);
 }
 
+// The shell's terminal and its job, for its `fg` and `bg`.
+int jobTerminal = -1;
+pid_t jobGroup = -1;
+
+// SIGUSR1 is the shell's `fg`, SIGUSR2 its `bg`. The shell ignores SIGTTOU: it may give the
+// terminal's foreground away and take it back.
+void onJobCommand(int number) {
+  const int error = errno;
+  ::tcsetpgrp(jobTerminal, number == SIGUSR1 ? jobGroup : ::getpgrp());
+  ::kill(-jobGroup, SIGCONT);
+  errno = error;
+}
+
 // Under job control the child stays on as the session's shell: it starts the program in a
-// process group of its own in the foreground, reports its pid, and ends as the program ended.
+// process group of its own in the foreground, reports its pid, brings it to the foreground or
+// continues it in the background as PtySession asks, and ends as the program ended.
 [[noreturn]] void runJob(const SessionOptions& options, const std::vector<std::string>& environment,
                          int terminal, int report) {
   const pid_t job = ::fork();
@@ -132,6 +148,14 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
   ::close(report);
   // The terminal's keys and its hang-up are for the program, not for the shell.
   for (int number : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTTIN, SIGTTOU}) ::signal(number, SIG_IGN);
+  jobTerminal = terminal;
+  jobGroup = job;
+  struct sigaction command {};
+  command.sa_handler = onJobCommand;
+  command.sa_flags = SA_RESTART;
+  sigemptyset(&command.sa_mask);
+  ::sigaction(SIGUSR1, &command, nullptr);
+  ::sigaction(SIGUSR2, &command, nullptr);
   int status = 0;
   while (::waitpid(job, &status, 0) < 0) {
     if (errno != EINTR) ::_exit(127);
@@ -159,6 +183,13 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
     ::dup2(errors, STDERR_FILENO);
     ::close(errors);
   }
+  if (options.errorToGonePipe) {
+    int gone[2];
+    if (::pipe(gone) != 0) ::_exit(126);
+    ::close(gone[0]);
+    ::dup2(gone[1], STDERR_FILENO);
+    ::close(gone[1]);
+  }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -167,6 +198,7 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
+  for (const int fd : options.closedDescriptors) ::close(fd);
   if (options.jobControl) runJob(options, environment, terminal, report);
   execProgram(options, environment);
 }
@@ -176,10 +208,10 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
 PtySession::PtySession(const SessionOptions& options)
     : rows_(options.rows), columns_(options.columns), latin1_(options.latin1) {
   winsize size{};
-  if (!options.sizeUnknown) {
-    size.ws_row = static_cast<unsigned short>(rows_);
-    size.ws_col = static_cast<unsigned short>(columns_);
-  }
+  const SessionOptions::ReportedSize reported =
+      options.reportedSize.value_or(SessionOptions::ReportedSize{columns_, rows_});
+  size.ws_row = static_cast<unsigned short>(reported.rows);
+  size.ws_col = static_cast<unsigned short>(reported.columns);
   int slave = -1;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
@@ -296,6 +328,14 @@ void PtySession::sendSignal(int number) const {
   ::kill(program_, number);
 }
 
+void PtySession::foreground() const {
+  ::kill(child_, SIGUSR1);
+}
+
+void PtySession::background() const {
+  ::kill(child_, SIGUSR2);
+}
+
 void PtySession::hangUp() {
   ::close(master_);
   closed_ = true;
@@ -342,6 +382,11 @@ void PtySession::stopOutput() {
   if (::tcflow(shared_, TCOOFF) != 0)
     throw std::runtime_error(std::string("tcflow: ") + std::strerror(errno));
   outputStopped_ = true;
+}
+
+void PtySession::resumeOutput() {
+  if (std::exchange(outputStopped_, false) && ::tcflow(shared_, TCOON) != 0)
+    throw std::runtime_error(std::string("tcflow: ") + std::strerror(errno));
 }
 
 std::size_t PtySession::fillTerminal() const {
@@ -407,6 +452,10 @@ DecodedCell PtySession::cell(int row, int column) const {
   cell.blink = found.attrs.blink != 0;
   cell.foregroundRgb = rgbOf(found.fg);
   cell.backgroundRgb = rgbOf(found.bg);
+  if (reverseScreen_) {
+    std::swap(cell.foreground, cell.background);
+    std::swap(cell.foregroundRgb, cell.backgroundRgb);
+  }
   return cell;
 }
 

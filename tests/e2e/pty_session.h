@@ -49,9 +49,13 @@ struct SessionOptions {
   std::filesystem::path workingDirectory;
   int rows = 25;
   int columns = 80;
-  // The terminal reports its size as 0x0, not known, as a serial line does; the emulator keeps
-  // rows x columns.
-  bool sizeUnknown = false;
+  // The size the terminal reports where it is not the emulator's rows x columns, which the
+  // emulator keeps: 0x0, not known, as a serial line reports it, or one side of it 0.
+  struct ReportedSize {
+    int columns;
+    int rows;
+  };
+  std::optional<ReportedSize> reportedSize;
   // What an earlier program left on the terminal: bytes the emulator takes before the program
   // starts.
   std::string leftBefore;
@@ -77,6 +81,10 @@ struct SessionOptions {
   std::vector<int> blockedSignals;
   // Where the program's standard error goes; empty for the terminal.
   std::filesystem::path errorOutput;
+  // Standard error a pipe whose reader has gone, as `2>&1 | true` leaves it once true has ended.
+  bool errorToGonePipe = false;
+  // Standard descriptors the program starts with closed, as `2>&-` starts it.
+  std::vector<int> closedDescriptors;
   // Variables set in the program's environment over the tests' own.
   std::vector<std::pair<std::string, std::string>> environment;
 };
@@ -101,6 +109,11 @@ class PtySession {
   std::optional<int> waitExit(std::chrono::milliseconds timeout = defaultWait);
   // Signals the program itself (not the shell above it under job control).
   void sendSignal(int number) const;
+  // Under job control, the shell's `fg`: the job gets the terminal's foreground and is continued.
+  void foreground() const;
+  // Under job control, the shell's `bg` for a stopped job: the shell keeps the terminal's
+  // foreground and the job is continued.
+  void background() const;
   // Stops reading the program's output, as a terminal that is stuck or flow-controlled does: once
   // the terminal's buffer is full, the program's writes take nothing. Reading starts again once
   // the program has ended.
@@ -110,8 +123,10 @@ class PtySession {
   // many bytes it took.
   std::size_t fillTerminal() const;
   // Stops the terminal's output as Ctrl+S does under flow control: the program's writes take
-  // nothing until the program has ended.
+  // nothing until resumeOutput() or the program has ended.
   void stopOutput();
+  // Lets the terminal's output go on, as Ctrl+Q does.
+  void resumeOutput();
   // Closes the terminal's master side: the terminal hangs up.
   void hangUp();
   // Changes the terminal's size as a terminal window does: the emulator takes the new size and
@@ -136,6 +151,9 @@ class PtySession {
   std::u32string rowText(int row) const;
   CursorPosition cursor() const;
   bool cursorVisible() const { return cursorVisible_; }
+  // Whether the terminal shows its whole screen in reverse video (DECSCNM): cell() then gives
+  // each cell's colours swapped, as the terminal shows them.
+  bool reverseScreen() const { return reverseScreen_; }
   const std::string& output() const { return output_; }
   // The terminal's settings before the program started, and as they are now.
   const termios& settingsAtStart() const { return settingsAtStart_; }
@@ -171,6 +189,7 @@ class PtySession {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
+  bool reverseScreen_ = false;
   bool alternateScreenSeen_ = false;
   bool titleSeen_ = false;
   std::optional<std::chrono::microseconds> cpuTime_;

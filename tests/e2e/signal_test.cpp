@@ -40,8 +40,18 @@ bool signalPending(pid_t pid, int number) {
 
 // The signal's name without "SIG"; the real-time signals have none of their own.
 std::string abbreviationOf(int number) {
+  if (number == SIGRTMAX) return "RTMAX";
   if (number >= SIGRTMIN) return "RTMIN" + std::to_string(number - SIGRTMIN);
   return sigabbrev_np(number);
+}
+
+// Shrinks the window to 60x20 and waits for the notice that stands in for the screen.
+::testing::AssertionResult shrinksToTheNotice(PtySession& s) {
+  s.resize(20, 60);
+  if (s.waitUntil(
+          [&] { return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25"); }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no notice at 60x20\n" << s.dump();
 }
 
 // The states where the program waits.
@@ -100,17 +110,18 @@ class WaitingProgramTest : public ProgramTest {
 
   // The monster sheet printing to a FIFO whose reader takes nothing: once the pipe is full the
   // printer waits, with the full time-out of the normal build (20 s) still ahead of it.
-  void startPrintingIntoStalledFifo(const std::string& program = PROGRAM_PATH,
-                                    bool jobControl = false) {
+  void startPrintingIntoStalledFifo() {
+    SessionOptions options;
+    options.program = PROGRAM_PATH;
+    startPrintingIntoStalledFifo(options);
+  }
+  void startPrintingIntoStalledFifo(const SessionOptions& options) {
     ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
     reader_ = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader_, 0);
     const int capacity = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
     ASSERT_GT(capacity, 0);
     ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity));
-    SessionOptions options;
-    options.program = program;
-    options.jobControl = jobControl;
     start(options);
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
     ASSERT_TRUE(printSheet('m'));
@@ -256,6 +267,25 @@ INSTANTIATE_TEST_SUITE_P(States, HangUpTest, ::testing::Values(State::Menu, Stat
                            return std::string(nameOf(param.param));
                          });
 
+// With SIGHUP ignored, as nohup starts it, only the failed write tells the program that the
+// terminal has gone: it prints on, reading no key, until a screen is drawn (the window's change
+// repaints it).
+class FailedWriteTest : public WaitingProgramTest {};
+
+TEST_F(FailedWriteTest, AWriteThatFailsWhileAScreenIsDrawnEndsTheProgramAsAHangUp) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.ignoredSignals = {SIGHUP};
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
+  PtySession& s = session();
+  s.hangUp();
+  s.sendSignal(SIGWINCH);
+  const std::optional<int> status = s.waitExit(promptly);
+  ASSERT_TRUE(status.has_value()) << "still printing after the hang-up";
+  ASSERT_TRUE(WIFEXITED(*status)) << "killed by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 129);
+}
+
 // --- A change of the terminal's size ---
 
 using ResizeTest = ProgramTest;
@@ -269,6 +299,25 @@ TEST_F(ResizeTest, ShrinkingBelowTheScreenAndGrowingBackRepaintsTheMenuExactly) 
   // Columns 61-80 and rows 21-25 came back blank: only a repaint of everything restores them.
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   ASSERT_TRUE(keysEchoedAtMenu());
+  EXPECT_TRUE(exitsFromMenu());
+}
+
+TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAsItWas) {
+  PtySession& s = startAtMenu();
+  s.type("ab");
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  ASSERT_TRUE(shrinksToTheNotice(s));
+  // Acted on, they would erase the answer and choose the character sheet.
+  s.type(
+      "\x7f\x7f\x7f"
+      "c\r");
+  s.waitUntil([] { return false; }, 200ms);
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  s.waitUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33})) << "keys typed meanwhile acted on";
+  s.type("\x7f\x7f");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   EXPECT_TRUE(exitsFromMenu());
 }
 
@@ -403,8 +452,9 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndDiesOfTheSignal) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, FatalSignalTest,
     ::testing::Combine(::testing::Values(State::Menu, State::TypingAtMenu, State::Printing),
+                       // The real-time signals at both ends of their range, and one between.
                        ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGALRM,
-                                         SIGXCPU, SIGRTMIN + 2)),
+                                         SIGXCPU, SIGRTMIN, SIGRTMIN + 2, SIGRTMAX)),
     [](const ::testing::TestParamInfo<FatalCase>& param) {
       return std::string(nameOf(std::get<0>(param.param))) +
              abbreviationOf(std::get<1>(param.param));
@@ -563,10 +613,7 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
   const sigset_t caught = signalsOf(s.programPid(), "SigCgt");
   EXPECT_TRUE(has(caught, SIGWINCH) && has(caught, SIGCONT) && has(caught, SIGCHLD));
 
-  s.resize(20, 60);
-  EXPECT_TRUE(s.waitUntil([&] {
-    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
-  })) << s.dump();
+  EXPECT_TRUE(shrinksToTheNotice(s));
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   s.sendSignal(SIGSTOP);
@@ -581,9 +628,10 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
 
 using StartedAsFoundTest = ProgramTest;
 
-// As `parchmentwardenry &` starts it: the program stops as it first sets the terminal up, and
+// As `parchmentwardenry &` starts it: the program stops before it sets the terminal up, and
 // while it waits for the foreground the terminal the shell reads from is as the shell left it.
-TEST_F(StartedAsFoundTest, InTheBackgroundItStopsBeforeChangingTheTerminal) {
+// `fg` then runs it as usual.
+TEST_F(StartedAsFoundTest, InTheBackgroundItWaitsForTheForegroundWithoutChangingTheTerminal) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.jobControl = true;
@@ -593,6 +641,104 @@ TEST_F(StartedAsFoundTest, InTheBackgroundItStopsBeforeChangingTheTerminal) {
   EXPECT_EQ(s.statusFlagsNow(), s.statusFlagsAtStart()) << "the terminal's file status flags";
   EXPECT_TRUE(settingsRestored());
   EXPECT_EQ(s.output(), "");
+  s.foreground();
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(keysEchoedAtMenu());
+  EXPECT_TRUE(exitsFromMenu());
+}
+
+// How a job comes to wait in the background for the terminal: started with `&`, or stopped by
+// the suspend key and then continued by `bg`.
+enum class InTheBackground { Started, SuspendedThenBg };
+
+// A signal sent to the stopped job acts once the job is continued: bash's `kill %1` continues it
+// itself after SIGTERM and SIGHUP; after SIGINT and SIGQUIT the user's `fg` does.
+struct BackgroundEnd {
+  EndingSignal signal;
+  bool continuedByKill;
+};
+
+using BackgroundCase = std::tuple<InTheBackground, BackgroundEnd>;
+
+std::string backgroundCaseName(const ::testing::TestParamInfo<BackgroundCase>& param) {
+  const auto [how, end] = param.param;
+  return std::string(how == InTheBackground::Started ? "Started" : "SuspendedThenBg") +
+         abbreviationOf(end.signal.number) + (end.continuedByKill ? "" : "ThenFg");
+}
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) {
+  *out << (std::get<0>(c) == InTheBackground::Started ? "started" : "suspended then bg") << " SIG"
+       << abbreviationOf(std::get<1>(c).signal.number);
+}
+
+// The status a shell reports for a wait status ($?): a program that died of a signal has 128 and
+// its number.
+int shellStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class BackgroundWaitTest : public ProgramTest,
+                           public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(BackgroundWaitTest, AnEndingSignalEndsItWithItsStatusAndTheTerminalUntouched) {
+  const auto [how, end] = GetParam();
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.background = how == InTheBackground::Started;
+  PtySession& s = start(options);
+  if (how == InTheBackground::SuspendedThenBg) {
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    s.typeSuspendKey();
+    ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+    s.background();
+    // Continued, it stops again before it takes the terminal over.
+    s.waitUntil([] { return false; }, 100ms);
+  }
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  const std::size_t before = s.output().size();
+  s.sendSignal(end.signal.number);
+  if (end.continuedByKill) {
+    s.sendSignal(SIGCONT);
+  } else {
+    s.foreground();
+  }
+  const std::optional<int> status = s.waitExit(promptly);
+  ASSERT_TRUE(status) << "still " << s.programState().value_or('?') << "\n" << s.dump();
+  EXPECT_EQ(shellStatus(*status), end.signal.status);
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.output().size(), before) << "wrote on the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BackgroundWaitTest,
+                         ::testing::Combine(::testing::Values(InTheBackground::Started,
+                                                              InTheBackground::SuspendedThenBg),
+                                            ::testing::Values(BackgroundEnd{{SIGTERM, 143}, true},
+                                                              BackgroundEnd{{SIGHUP, 129}, true},
+                                                              BackgroundEnd{{SIGINT, 130}, false},
+                                                              BackgroundEnd{{SIGQUIT, 131},
+                                                                            false})),
+                         backgroundCaseName);
+
+// As `2>&-` starts it: the pipes the program makes land on descriptor 2 unless they are moved,
+// and a child's standard error, or the program's own, would then be one of them.
+TEST_F(StartedAsFoundTest, WithStandardErrorClosedItsPipesStayOffTheStandardDescriptors) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.closedDescriptors = {STDERR_FILENO};
+  PtySession& s = startAtMenu(options);
+  const fs::path descriptors = "/proc/" + std::to_string(s.programPid()) + "/fd";
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    EXPECT_FALSE(fs::read_symlink(descriptors / std::to_string(fd)).string().starts_with("pipe:"))
+        << "descriptor " << fd;
+  }
+  EXPECT_FALSE(fs::exists(descriptors / std::to_string(STDERR_FILENO)))
+      << "descriptor 2 is " << fs::read_symlink(descriptors / "2");
+  // The signals still wake the program.
+  EXPECT_TRUE(shrinksToTheNotice(s));
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
 }
 
 TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
@@ -600,11 +746,7 @@ TEST_F(StartedAsFoundTest, WithItsSignalsBlockedItStillTakesThem) {
   options.program = PROGRAM_PATH;
   options.blockedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
   PtySession& s = startAtMenu(options);
-  s.resize(20, 60);
-  EXPECT_TRUE(s.waitUntil([&] {
-    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25");
-  })) << "the window's change was not taken\n"
-      << s.dump();
+  EXPECT_TRUE(shrinksToTheNotice(s)) << "the window's change was not taken";
   s.sendSignal(SIGTERM);
   EXPECT_TRUE(endsWith(143, promptly));
 }
@@ -679,6 +821,23 @@ INSTANTIATE_TEST_SUITE_P(Terminals, UnreadTerminalTest,
                                                                     : "FlowControlled";
                          });
 
+// Stopped by flow control (Ctrl+S) while the program runs, and started again (Ctrl+Q): what the
+// program wrote meanwhile waits for the terminal, and reaches it whole.
+using ResumedOutputTest = ProgramTest;
+
+TEST_F(ResumedOutputTest, ATerminalThatTakesOutputAgainGetsAllOfItAndTheProgramGoesOn) {
+  PtySession& s = startAtMenu();
+  s.stopOutput();
+  s.type("ab");
+  s.waitUntil([] { return false; }, 200ms);
+  ASSERT_TRUE(menuScreen().shownBy(s)) << "the terminal took output while stopped";
+  s.resumeOutput();
+  ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
+  s.type("\x7f\x7f");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 // --- A suspension while the printer makes no progress ---
 
 // The short time-out program's printer times out after 1 s; the stop lasts well beyond that.
@@ -689,7 +848,10 @@ class StalledSuspendTest : public WaitingProgramTest, public ::testing::WithPara
 
 TEST_P(StalledSuspendTest, TheTimeStoppedIsNotThePrintersDelay) {
   const bool suspendKey = GetParam();
-  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(SHORT_TIMEOUT_PROGRAM_PATH, true));
+  SessionOptions options;
+  options.program = SHORT_TIMEOUT_PROGRAM_PATH;
+  options.jobControl = true;
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
   PtySession& s = session();
   const ExpectedScreen printing = ExpectedScreen::of(s);
   if (suspendKey) {

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/fitted_options.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -46,14 +47,27 @@ std::string titleOf(char letter) {
 }
 
 // Whether each option of `wanted` is one of the blank-separated `options`.
-bool hasEveryOption(const std::string& options, const std::string& wanted) {
+bool hasEveryOption(const std::string& options, const std::vector<std::string>& wanted) {
   std::istringstream given(options);
   const std::vector<std::string> all{std::istream_iterator<std::string>(given), {}};
-  std::istringstream asked(wanted);
-  for (std::string option; asked >> option;) {
-    if (std::find(all.begin(), all.end(), option) == all.end()) return false;
+  return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& option) {
+    return std::find(all.begin(), all.end(), option) != all.end();
+  });
+}
+
+// The options the build's setting has lp handed with the sheet: `fit` as worked out by hand.
+std::vector<std::string> handedOptions(char letter) {
+  std::istringstream setting(SPOOLER_OPTIONS);
+  std::vector<std::string> options;
+  for (std::string option; setting >> option;) {
+    if (option != "fit") {
+      options.push_back(option);
+      continue;
+    }
+    const std::vector<std::string> fitted = testing::fittedOptions(letter);
+    options.insert(options.end(), fitted.begin(), fitted.end());
   }
-  return true;
+  return options;
 }
 
 // The program built to print through the scheduler's queue, run against a scheduler of the
@@ -113,8 +127,10 @@ TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
     SCOPED_TRACE(std::string("sheet ") + letter);
     EXPECT_EQ(jobs[i].title, titleOf(letter));
     EXPECT_EQ(jobs[i].bytes.size(), sheetJob(letter).bytes);
-    // The build's text options reach the scheduler as the job's, beside the bytes.
-    EXPECT_TRUE(hasEveryOption(jobs[i].options, SPOOLER_OPTIONS)) << jobs[i].options;
+    // The build's text options reach the scheduler as the job's, beside the bytes: a raw queue
+    // prints the bytes as they are.
+    EXPECT_TRUE(hasEveryOption(jobs[i].options, handedOptions(letter))) << jobs[i].options;
+    EXPECT_FALSE(hasEveryOption(jobs[i].options, {"fit"})) << jobs[i].options;
     printedToQueue += jobs[i].bytes;
   }
   EXPECT_EQ(printedToQueue, printedToFile);
@@ -265,6 +281,52 @@ TEST_F(SpoolerTest, TheCausesFollowTheTerminalsGiveBackOnceEach) {
   const std::size_t givenBack = output.rfind(autowrapOn);
   ASSERT_NE(givenBack, std::string::npos);
   EXPECT_EQ(output.substr(givenBack + autowrapOn.size()), cause);
+}
+
+// The spooler program with an lp of the test's own first on its PATH, a shell script run in the
+// program's directory. Its standard error goes to a file, to be read when it has ended.
+class FakeLpTest : public ProgramTest {
+ protected:
+  void fakeLp(const std::string& body) {
+    fs::create_directory(directory() / "bin");
+    const fs::path lp = directory() / "bin" / "lp";
+    writeFile(lp, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(lp, fs::perms::owner_all);
+  }
+  PtySession& startSpooler() {
+    SessionOptions options;
+    options.program = SPOOLER_PROGRAM_PATH;
+    options.errorOutput = errors();
+    options.environment = {{"PATH", (directory() / "bin").string() + ":/usr/bin:/bin"}};
+    return startAtMenu(options);
+  }
+  fs::path errors() const { return directory() / "errors"; }
+};
+
+// lp ends in good time while the terminal takes nothing for longer than the time-out and window
+// changes keep arriving, each one pending as the next wait begins: lp's end is still seen, and
+// the sheet counts as printed.
+TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
+  fakeLp("cat > job; sleep 1; exit 0");
+  PtySession& s = startSpooler();
+  ASSERT_TRUE(printSheet('d'));
+  const ExpectedScreen printing = roomSheetPrintingScreen();
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  const fs::path job = directory() / "job";
+  ASSERT_TRUE(s.waitUntil([&] { return readFile(job).size() == sheetJob('d').bytes; }))
+      << "lp has not read the sheet";
+  s.stopOutput();
+  const auto stormEnd = std::chrono::steady_clock::now() + printerTimeout + 1500ms;
+  while (std::chrono::steady_clock::now() < stormEnd) {
+    s.sendSignal(SIGWINCH);
+    std::this_thread::sleep_for(10ms);
+  }
+  s.resumeOutput();
+  const bool printed = waitForScreen(menuScreen(), menuAnswerAt);
+  if (!printed) s.type("y\r");  // from the recovery screen back to the menu, to read the cause
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_TRUE(printed) << "the recovery screen showed";
+  EXPECT_EQ(readFile(errors()), "");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/program_test.h"
 
@@ -54,7 +56,7 @@ using TerminalKindTest = ProgramTest;
 TEST_F(TerminalKindTest, AWindowOfUnknownSizeIsTakenAsBigEnough) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
-  options.sizeUnknown = true;
+  options.reportedSize = SessionOptions::ReportedSize{0, 0};
   startAtMenu(options);
   session().type("x\r");
   EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
@@ -75,20 +77,27 @@ void PrintTo(const LeftMode& mode, std::ostream* out) {
 
 class LeftModeTest : public ProgramTest, public ::testing::WithParamInterface<LeftMode> {};
 
-TEST_P(LeftModeTest, TheMenuIsDrawnWholeAndItsAnswerRead) {
+TEST_P(LeftModeTest, TheScreensAreDrawnWholeAndTheirAnswersRead) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.leftBefore = GetParam().leftBefore;
   PtySession& s = startAtMenu(options);
   s.type(GetParam().exitKeys);
   EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
-  s.type("y\r");
-  EXPECT_TRUE(endsWith(0));
+  // The menu drawn again over the question, which has to be erased, not pushed aside.
+  s.type("n\r");
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+  EXPECT_FALSE(s.reverseScreen());
 }
 
 const LeftMode leftModes[] = {
     {"OriginModeInAScrollRegion", "\x1b[?6h\x1b[5;20r", "x\r"},
     {"LineDrawingInG0", "\x1b(0", "x\r"},
+    // Every screen after the first would push what stands on its rows to the right.
+    {"InsertMode", "\x1b[4h", "x\r"},
+    // Every cell's colours swapped.
+    {"ReverseScreen", "\x1b[?5h", "x\r"},
     {"LineDrawingInG1ShiftedOut", "\x1b)0\x0e", "x\r"},
     // A click at column 1, row 1, pressed and released, typed before the letter and after it.
     {"MouseReportingX10", "\x1b[?1000h", "\x1b[M !!\x1b[M#!!x\x1b[M !!\x1b[M#!!\r"},
@@ -112,33 +121,62 @@ TEST_F(TerminalKindTest, TheApplicationKeypadsDigitsAreTyped) {
   EXPECT_TRUE(waitForScreen(menuWithTyped("019"), {menuAnswerAt.row, menuAnswerAt.column + 3}));
 }
 
-// GNU screen, with Debian's screenrc and no bce ("defbce off"), between the program and the
-// terminal: what it does not erase in colour shows the terminal's own background.
-TEST_F(TerminalKindTest, UnderGnuScreenEveryCellIsBlack) {
-  const fs::path screenProgram = "/usr/bin/screen";
-  ASSERT_TRUE(fs::exists(screenProgram)) << "GNU screen (the package screen) is not installed";
-  const fs::path sockets = directory() / "screen-sockets";
-  fs::create_directory(sockets);
-  fs::permissions(sockets, fs::perms::owner_all);
-  // Left by a failed run, screen would detach and keep the program running: it is told to quit.
-  struct QuitScreen {
-    std::string command;
-    ~QuitScreen() { std::ignore = std::system(command.c_str()); }
-  } quit{"SCREENDIR='" + sockets.string() + "' " + screenProgram.string() +
-         " -X quit >/dev/null 2>&1"};
-  SessionOptions options;
-  options.program = screenProgram;
-  options.arguments = {PROGRAM_PATH};
-  // No screenrc of the user's: only the system's, and a UTF-8 terminal.
-  options.environment = {
-      {"HOME", directory().string()}, {"SCREENDIR", sockets.string()}, {"LC_ALL", "C.UTF-8"}};
-  PtySession& s = startAtMenu(options);
+// The program run by GNU screen, with Debian's screenrc, between it and the terminal.
+class GnuScreenTest : public ProgramTest {
+ protected:
+  ~GnuScreenTest() override {
+    // Left by a failed run, screen would detach and keep the program running: it is told to quit.
+    if (!sockets_.empty()) {
+      const std::string quit =
+          "SCREENDIR='" + sockets_.string() + "' " + screenProgram + " -X quit >/dev/null 2>&1";
+      std::ignore = std::system(quit.c_str());
+    }
+  }
+
+  // Starts screen with the program in it, the variables given set over the tests' own, and waits
+  // for the menu.
+  void startAtMenuUnderScreen(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    ASSERT_TRUE(fs::exists(screenProgram)) << "GNU screen (the package screen) is not installed";
+    sockets_ = directory() / "screen-sockets";
+    fs::create_directory(sockets_);
+    fs::permissions(sockets_, fs::perms::owner_all);
+    SessionOptions options;
+    options.program = screenProgram;
+    options.arguments = {PROGRAM_PATH};
+    // No screenrc of the user's: only the system's, and a UTF-8 terminal.
+    options.environment = {
+        {"HOME", directory().string()}, {"SCREENDIR", sockets_.string()}, {"LC_ALL", "C.UTF-8"}};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    startAtMenu(options);
+  }
+
+ private:
+  static constexpr const char* screenProgram = "/usr/bin/screen";
+  fs::path sockets_;
+};
+
+// screen's entry has no bce ("defbce off"): what it does not erase in colour shows the terminal's
+// own background.
+TEST_F(GnuScreenTest, EveryCellIsBlack) {
+  ASSERT_NO_FATAL_FAILURE(startAtMenuUnderScreen());
+  PtySession& s = session();
   s.type("c\r");
   const SheetJob& job = sheetJob('c');
   ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
   s.type("y\r");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   s.type("x\ry\r");
+  EXPECT_TRUE(endsWith(0));
+}
+
+// screen passes COLORTERM on from the terminal outside, but shows no direct colour: the screens
+// come in the 16 colours.
+TEST_F(GnuScreenTest, ColortermFromOutsideKeepsTheSixteenColors) {
+  ASSERT_NO_FATAL_FAILURE(startAtMenuUnderScreen({{"COLORTERM", "truecolor"}}));
+  PtySession& s = session();
+  s.type("x\r");
+  EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  s.type("y\r");
   EXPECT_TRUE(endsWith(0));
 }
 
@@ -215,7 +253,9 @@ TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Latin1Test,
-                         ::testing::Values("xterm-256color", "vt100", "pward-no-such-terminal"),
+                         // Debian's vt220 entry pads its smacs and rmacs ($<2>, $<4>).
+                         ::testing::Values("xterm-256color", "vt100", "vt220",
+                                           "pward-no-such-terminal"),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            std::string name;
                            for (const char c : param.param) {

@@ -40,13 +40,19 @@ void PrintTo(const TerminalSize& size, std::ostream* out) {
 class TooSmallTest : public TerminalTest, public ::testing::WithParamInterface<TerminalSize> {};
 
 TEST_P(TooSmallTest, SaysTheSizeFoundOnOneLineAndDrawsNothing) {
-  start(PROGRAM_PATH, GetParam().rows, GetParam().columns);
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.reportedSize = SessionOptions::ReportedSize{GetParam().columns, GetParam().rows};
+  start(options);
   expectRefusedOnOneLine({GetParam().shown, "80x25"});
 }
 
+// Only 0x0 stands for a size not known: one side 0 is a window too small.
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallTest,
                          ::testing::Values(TerminalSize{79, 25, "79x25"},
-                                           TerminalSize{80, 24, "80x24"}),
+                                           TerminalSize{80, 24, "80x24"},
+                                           TerminalSize{80, 0, "80x0"},
+                                           TerminalSize{0, 25, "0x25"}),
                          [](const ::testing::TestParamInfo<TerminalSize>& param) {
                            return "Columns" + std::to_string(param.param.columns) + "Rows" +
                                   std::to_string(param.param.rows);

@@ -98,7 +98,9 @@ TEST(ScreenRendererTest, TheFirstRenderErasesTheWholeTerminalInBlackThenDrawsOnl
   ScreenRenderer renderer;
   std::string out;
   renderer.render(screen, out);
-  EXPECT_EQ(out, "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[0;40m\x1b[2J\x1b[H\x1b[3;5H\x1b[93mA\x1b[?25l");
+  EXPECT_EQ(
+      out,
+      "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[4l\x1b[?5l\x1b[0;40m\x1b[2J\x1b[H\x1b[3;5H\x1b[93mA\x1b[?25l");
 }
 
 TEST(ScreenRendererTest, NothingIsSentWhenTheTerminalAlreadyShowsTheModel) {
@@ -163,6 +165,8 @@ const LineDrawingSet vt100Lines{"\x0e", "\x0f", "\x1b(B\x1b)0",
                                 "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"};
 // A terminal's own set with the block (ACS_BLOCK) in it, as GNU screen's entry has it.
 const LineDrawingSet screenLines{"\x0e", "\x0f", "\x1b(B\x1b)0", "++,,--..00``aaqqxxjjkkllmm"};
+// An entry whose pairs name controls for the corners and the lines: ESC, CSI in C1, DEL, NUL.
+const LineDrawingSet controlLines{"\x1b(0", "\x1b(B", "", std::string("l\x1bk\x9bq\x7fx\0", 8)};
 
 std::optional<std::uint8_t> latin1Byte(char32_t u) {
   if (u >= 0xA0 && u <= 0xFF) return static_cast<std::uint8_t>(u);
@@ -200,6 +204,8 @@ TEST(ScreenRendererTest, AnEightBitSetGetsItsOwnBytesLinesFromTheLineDrawingSetA
       {0xE0, &xtermLines, "?", false},        {0xDB, &screenLines, "0", true},
       {0xB3, &screenLines, "x", true},        {0xC5, &screenLines, "+", false},
       {0xBF, &decSpecialGraphics, "k", true}, {0xDB, &decSpecialGraphics, "#", false},
+      {0xDA, &controlLines, "+", false},      {0xBF, &controlLines, "+", false},
+      {0xC4, &controlLines, "-", false},      {0xB3, &controlLines, "|", false},
   };
   for (const Row& row : rows) {
     const ScreenEncoding encoding = ScreenEncoding::eightBit(latin1Byte, *row.lines);

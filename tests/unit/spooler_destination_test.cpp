@@ -1,5 +1,6 @@
 #include "printer/spooler_destination.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +58,19 @@ std::string pipeOf(const std::string& listing, int fd) {
   return {};
 }
 
+// What a new pipe holds before a write to it blocks.
+std::size_t pipeCapacity() {
+#ifdef F_GETPIPE_SZ
+  int ends[2];
+  if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+  const int capacity = ::fcntl(ends[1], F_GETPIPE_SZ);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  if (capacity > 0) return static_cast<std::size_t>(capacity);
+#endif
+  return 65536;
+}
+
 // Whether the process still has a child, running or not yet reaped.
 bool hasChildren() {
   return ::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
@@ -82,9 +96,11 @@ class SpoolerDestinationTest : public ::testing::Test {
 
   static void usePath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
 
-  void fakeLp(const std::string& body) {
+  // `shell` runs the script: bash keeps the signal mask it was started with, where dash clears
+  // its own.
+  void fakeLp(const std::string& body, const char* shell = "/bin/sh") {
     const fs::path lp = dir_ / "bin" / "lp";
-    std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
+    std::ofstream(lp) << "#!" << shell << "\n" << body << "\n";
     fs::permissions(lp, fs::perms::owner_all);
   }
 
@@ -153,17 +169,26 @@ TEST_F(SpoolerDestinationTest, TheDefaultQueueIsNotNamed) {
   EXPECT_EQ(readFile(dir_ / "arguments"), "-s\n-t\nParchmentwardenry: character sheet\n");
 }
 
-// Each option after a -o of its own, as lp reads it, and the job's bytes as they were.
-TEST_F(SpoolerDestinationTest, HandsLpEachOptionOnItsOwn) {
+// Each option after a -o of its own, as lp reads it, `fit` as the options fitted to the job where
+// it stands, and the job's bytes as they were. The 60 lines of 70 columns: 62 rows in Letter's
+// 720 points take 10.33 cpi, so 10.35 and 6.21 lpi; a column of 6.9565 points, 70 of them 487.0,
+// page-left 301.75 - 243.5 = 58.3, page-right 595 - 58 - 71 * 6.9565 = 43.1.
+TEST_F(SpoolerDestinationTest, HandsLpEachOptionOnItsOwnAndTheFittedOnesForFit) {
   fakeLp(R"(cat > "$DIR/job"; printf '%s\n' "$@" > "$DIR/arguments")");
-  SpoolerDestination destination("office", patient, waiter_, causes_,
-                                 {"cpi=12", "lpi=7", "landscape"});
-  const std::string sheet = sheetBytes();
-  EXPECT_EQ(print(destination, sheet), 0);
-  EXPECT_EQ(readFile(dir_ / "arguments"),
-            "-s\n-t\nParchmentwardenry: spell book\n-d\noffice\n-o\ncpi=12\n-o\nlpi=7\n-o\n"
-            "landscape\n");
-  EXPECT_EQ(readFile(dir_ / "job"), sheet);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"cpi=12", "lpi=7", "landscape"}, "-o\ncpi=12\n-o\nlpi=7\n-o\nlandscape\n"},
+      {{"sides=two-sided-long-edge", "fit", "page-top=54"},
+       "-o\nsides=two-sided-long-edge\n-o\ncpi=10.35\n-o\nlpi=6.21\n-o\npage-left=58\n-o\n"
+       "page-right=43\n-o\npage-top=54\n"},
+  };
+  for (const auto& [options, handed] : cases) {
+    SpoolerDestination destination("office", patient, waiter_, causes_, options);
+    const std::string sheet = sheetBytes();
+    EXPECT_EQ(print(destination, sheet), 0);
+    EXPECT_EQ(readFile(dir_ / "arguments"),
+              "-s\n-t\nParchmentwardenry: spell book\n-d\noffice\n" + handed);
+    EXPECT_EQ(readFile(dir_ / "job"), sheet);
+  }
 }
 
 // Each job is handed over on its own; one cut short by a fault is dropped.
@@ -265,6 +290,37 @@ TEST_F(SpoolerDestinationTest, ALpMissingFromThePathIsAnInputOutputError) {
   SpoolerDestination destination("", patient, waiter_, causes_);
   EXPECT_EQ(print(destination, "x\r\n"), printer_status::ioError);
   EXPECT_EQ(causes_.all(), std::vector<std::string>{"lp: No such file or directory"});
+  EXPECT_FALSE(hasChildren()) << "the child that could not become lp was not reaped";
+}
+
+// lp starts with no signal blocked, whatever the program's parent left blocked.
+TEST_F(SpoolerDestinationTest, LpStartsWithNoSignalBlocked) {
+  fakeLp(R"(cat > /dev/null; exec grep SigBlk /proc/self/status > "$DIR/blocked")", "/bin/bash");
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int number : {SIGHUP, SIGUSR1, SIGTERM, SIGWINCH}) sigaddset(&blocked, number);
+  sigset_t saved;
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &saved), 0);
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  const std::uint8_t status = print(destination, sheetBytes());
+  ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFile(dir_ / "blocked"), "SigBlk:\t0000000000000000\n");
+}
+
+// A sheet larger than the job's pipe holds goes in as lp makes room, however late it reads: a
+// full pipe is no closed one.
+TEST_F(SpoolerDestinationTest, ASheetLargerThanThePipeReachesALateLpWhole) {
+  fakeLp(R"(sleep 0.3; cat > "$DIR/job")");
+  std::string sheet;
+  while (sheet.size() < 4 * pipeCapacity()) sheet += sheetBytes();
+  ASSERT_LE(sheet.size(), SpoolerDestination::largestJob);
+  SpoolerDestination destination("", patient, waiter_, causes_);
+  EXPECT_EQ(print(destination, sheet), 0);
+  EXPECT_TRUE(causes_.all().empty()) << causes_.all().front();
+  const std::string job = readFile(dir_ / "job");
+  EXPECT_EQ(job.size(), sheet.size());
+  EXPECT_TRUE(job == sheet) << "the job's bytes differ";
 }
 
 TEST_F(SpoolerDestinationTest, TheBreakKeyWhileLpRunsEndsItAndReapsIt) {

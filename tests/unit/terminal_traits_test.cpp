@@ -4,55 +4,121 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry {
 namespace {
 
-// TERM and COLORTERM as a session has them, and what the terminal's traits must then be.
+// TERM, COLORTERM and the variables GNU screen (STY) and tmux (TMUX) set, as a session has
+// them, and what the terminal's traits must then be.
 struct Environment {
   std::string name;
   std::string type;
   std::optional<std::string> colorTerm;
   bool backgroundColorErase;
   bool directColor;
+  std::optional<std::string> sty = std::nullopt;
+  std::optional<std::string> tmux = std::nullopt;
 };
 
 void PrintTo(const Environment& environment, std::ostream* out) {
   *out << environment.name;
 }
 
-class TerminalTraitsTest : public ::testing::TestWithParam<Environment> {};
-
-// Read from the system's own terminfo entries.
-TEST_P(TerminalTraitsTest, ComeFromTheTerminfoEntryAndColorterm) {
-  const Environment& environment = GetParam();
-  setenv("TERM", environment.type.c_str(), 1);
-  if (environment.colorTerm) {
-    setenv("COLORTERM", environment.colorTerm->c_str(), 1);
+void setOrUnset(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    setenv(name, value->c_str(), 1);
   } else {
-    unsetenv("COLORTERM");
+    unsetenv(name);
   }
+}
+
+// GNU screen's entry with direct colour, as an entry of the system's that has it says so.
+constexpr const char* screenWithRgb = "pward-screen-rgb";
+
+class TerminalTraitsTest : public ::testing::TestWithParam<Environment> {
+ protected:
+  static void SetUpTestSuite() {
+    entries_.emplace();
+    const std::filesystem::path source = entries_->path() / "entries";
+    testing::writeFile(source, std::string(screenWithRgb) +
+                                   "|GNU screen with direct colour,\n"
+                                   "\tRGB, use=screen,\n");
+    const std::string command =
+        "tic -x -o '" + entries_->path().string() + "' '" + source.string() + "' >/dev/null 2>&1";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { entries_.reset(); }
+
+  static inline std::optional<testing::TempDirectory> entries_;
+  static inline bool made_ = false;
+};
+
+// Read from the system's own terminfo entries, and the one the suite makes.
+TEST_P(TerminalTraitsTest, ComeFromTheTerminfoEntryAndTheEnvironment) {
+  ASSERT_TRUE(made_) << "tic could not make " << screenWithRgb << " (the package ncurses-bin)";
+  const Environment& environment = GetParam();
+  setenv("TERMINFO_DIRS", (entries_->path().string() + ":").c_str(), 1);
+  setenv("TERM", environment.type.c_str(), 1);
+  setOrUnset("COLORTERM", environment.colorTerm);
+  setOrUnset("STY", environment.sty);
+  setOrUnset("TMUX", environment.tmux);
   const TerminalTraits traits = readTerminalTraits(STDOUT_FILENO);
+  unsetenv("TERMINFO_DIRS");
+  unsetenv("STY");
+  unsetenv("TMUX");
   EXPECT_EQ(traits.backgroundColorErase, environment.backgroundColorErase);
   EXPECT_EQ(traits.directColor, environment.directColor);
 }
 
+const std::string sty = "12345.pts-0.host";
+const std::string tmux = "/tmp/tmux-1000/default,4242,0";
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalTraitsTest,
-    ::testing::Values(Environment{"Xterm", "xterm-256color", std::nullopt, true, false},
-                      Environment{"LinuxConsole", "linux", std::nullopt, true, false},
-                      Environment{"GnuScreen", "screen", std::nullopt, false, false},
-                      Environment{"Tmux", "tmux-256color", std::nullopt, false, false},
-                      Environment{"Vt100", "vt100", std::nullopt, false, false},
-                      Environment{"NoEntry", "pward-no-such-terminal", std::nullopt, false, false},
-                      Environment{"Truecolor", "xterm-256color", "truecolor", true, true},
-                      Environment{"TwentyFourBit", "screen", "24bit", false, true},
-                      Environment{"OtherColorterm", "xterm-256color", "yes", true, false},
-                      Environment{"EmptyColorterm", "xterm-256color", "", true, false}),
+    ::testing::Values(
+        Environment{"Xterm", "xterm-256color", std::nullopt, true, false},
+        Environment{"LinuxConsole", "linux", std::nullopt, true, false},
+        Environment{"GnuScreen", "screen", std::nullopt, false, false},
+        Environment{"Tmux", "tmux-256color", std::nullopt, false, false},
+        Environment{"Vt100", "vt100", std::nullopt, false, false},
+        Environment{"NoEntry", "pward-no-such-terminal", std::nullopt, false, false},
+        Environment{"Truecolor", "xterm-256color", "truecolor", true, true},
+        Environment{"TwentyFourBit", "screen", "24bit", false, true},
+        Environment{"OtherColorterm", "xterm-256color", "yes", true, false},
+        Environment{"EmptyColorterm", "xterm-256color", "", true, false},
+        // GNU screen passes COLORTERM on and shows only the 16 colours...
+        Environment{"InsideGnuScreen", "screen", "truecolor", false, false, sty},
+        Environment{"InsideGnuScreenAsXterm", "xterm-256color", "truecolor", true, false, sty},
+        // ...unless its entry has RGB.
+        Environment{"InsideGnuScreenWithRgb", screenWithRgb, "truecolor", false, true, sty},
+        // tmux, given screen's entry, shows direct colour, within GNU screen too.
+        Environment{"TmuxAsScreen", "screen-256color", "truecolor", false, true, std::nullopt,
+                    tmux},
+        Environment{"TmuxInsideGnuScreen", "screen-256color", "truecolor", false, true, sty, tmux}),
     [](const ::testing::TestParamInfo<Environment>& param) { return param.param.name; });
+
+TEST(TerminalTraitsTest, PaddingIsDroppedAndOtherTextKept) {
+  const std::pair<std::string_view, std::string_view> capabilities[] = {
+      {"\x1b(0$<2>", "\x1b(0"},           // Debian's vt220: smacs
+      {"\x1b(B$<4>", "\x1b(B"},           // and rmacs
+      {"a$<5*/>b$<1.5>c$<.5/*>", "abc"},  // per line, mandatory, with a decimal
+      {"$<x>", "$<x>"},                   // not a delay: kept as it is
+      {"$<>", "$<>"},
+      {"$<2", "$<2"},
+      {"$<2**>", "$<2**>"},
+      {"$$<3>", "$"},
+  };
+  for (const auto& [capability, sent] : capabilities)
+    EXPECT_EQ(withoutPadding(capability), sent) << capability;
+}
 
 }  // namespace
 }  // namespace parchmentwardenry
