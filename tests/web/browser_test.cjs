@@ -30,14 +30,17 @@ const pcHueOfTerminal = [0, 4, 2, 6, 1, 5, 3, 7];
 const screenWait = 10000;
 // Each sheet's golden printout.
 const goldenOf = {
-  Assets: 'assets', Character: 'character_base', Room: 'room', Monster: 'monster',
-  Encounter: 'encounter', SpellBook: 'spell_book',
+  Assets: ['assets'], Character: ['character_base'], Room: ['room'], Monster: ['monster'],
+  Encounter: ['encounter'], SpellBook: ['spell_book'],
+  CharacterAllSections: ['character_base', 'character_racial', 'character_thief',
+    'character_clerical', 'character_psionic'],
 };
 const papers = ['A4', 'Letter'];
 // The name each sheet's print carries, after the program's in the page's title.
 const printTitles = {
   Assets: 'assets sheet', Character: 'character sheet', Room: 'room sheet',
   Monster: 'monster sheet', Encounter: 'random encounter table', SpellBook: 'spell book',
+  CharacterAllSections: 'character sheet',
 };
 
 // --- The browser and the page ---
@@ -150,7 +153,7 @@ function jobOf(name) {
 // From the menu to the sheet's print: its letter, "n" to its question and its answers.
 async function printSheet(page, job) {
   await type(page, [job.letter, '\n']);
-  await expectScreen(page, 'confirmation' + job.name);
+  await expectScreen(page, job.confirmation);
   await type(page, ['n', '\n']);
   for (const answer of job.answers) await type(page, [...answer, '\n']);
 }
@@ -207,12 +210,12 @@ function pageRows(words) {
     bottom: tops[tops.length - 1] + pitch};
 }
 
-// The golden lines as a PDF's text gives them back: blanks unseen after the last word of a line
-// and lines without words unseen before the first and after the last, the common indent at the
-// left.
-function goldenRows(name) {
-  const lines = fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8')
-    .replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
+// The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
+// after the last word of a line and lines without words unseen before the first and after the
+// last, the common indent at the left.
+function goldenRows(names) {
+  const lines = names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
+    .join('').replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
   while (lines.length && lines[0] === '') lines.shift();
   const indent = Math.min(...lines.filter((line) => line).map((line) => line.search(/\S/)));
@@ -291,7 +294,7 @@ groups.sheets = async function (browser) {
     window.addEventListener('beforeprint',
       () => window.parchmentwardenry.titles.push(document.title));
   });
-  for (const job of expected.jobs) {
+  for (const job of expected.printJobs) {
     await printSheet(page, job);
     await expectScreen(page, 'menu');
     const titles = await state(page, 'titles');
@@ -315,7 +318,8 @@ groups.sheets = async function (browser) {
       assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
     }
   }
-  assert.deepEqual(await state(page, 'printed'), expected.jobs.map((job) => printTitles[job.name]));
+  assert.deepEqual(await state(page, 'printed'),
+    expected.printJobs.map((job) => printTitles[job.name]));
   assert.deepEqual(page.errors, []);
 };
 

@@ -56,13 +56,16 @@ std::vector<Named> screens() {
   return all;
 }
 
-// Each sheet's job as the menu starts it: its letter and the character sheet's answers.
-std::string jobsJson() {
+// Each sheet's job as the menu starts it: its letter, its question's screen and the character
+// sheet's answers.
+std::string jobsJson(const std::vector<SheetJob>& jobs) {
   std::string json = "[";
-  for (const SheetJob& job : sheetJobs()) {
+  for (const SheetJob& job : jobs) {
     if (json.size() > 1) json += ",";
     json += "\n  {\"name\": " + jsonString(job.name) +
-            ", \"letter\": " + jsonString(std::string(1, job.letter)) + ", \"answers\": [";
+            ", \"letter\": " + jsonString(std::string(1, job.letter)) +
+            ", \"confirmation\": " + jsonString("confirmation" + sheetJob(job.letter).name) +
+            ", \"answers\": [";
     for (std::size_t i = 0; i < job.answers.size(); ++i)
       json += (i > 0 ? "," : "") + jsonString(job.answers[i]);
     json += "]}";
@@ -73,7 +76,10 @@ std::string jobsJson() {
 }  // namespace
 
 int main() {
-  std::string json = "{\"jobs\": " + jobsJson() + ",\n\"screens\": {";
+  std::vector<SheetJob> printed = sheetJobs();
+  printed.push_back(characterWithAllSections());
+  std::string json = "{\"jobs\": " + jobsJson(sheetJobs()) +
+                     ",\n\"printJobs\": " + jobsJson(printed) + ",\n\"screens\": {";
   bool first = true;
   for (const Named& named : screens()) {
     json += first ? "\n" : ",\n";
