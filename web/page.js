@@ -43,7 +43,6 @@
     cursorStyle: 'underline',
     screenReaderMode: true,
     scrollback: 0,
-    allowProposedApi: true,
     drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1,
   });
@@ -161,7 +160,8 @@
     const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
     const fitRows = Math.floor(window.innerHeight / (smallestCellWidth * cellHeightPerWidth));
     const small = fitColumns < columns || fitRows < rows;
-    screen.hidden = small;
+    // Out of sight, the terminal keeps the keyboard's focus: keys typed meanwhile count.
+    screen.classList.toggle('out-of-sight', small);
     notice.hidden = !small;
     if (small) {
       notice.textContent = state.module ?

@@ -408,7 +408,8 @@ groups.size = async function (browser) {
   const page = await openPage(browser, {width: 1000, height: 700});
   const screenSize = () => page.evaluate(() => {
     const area = document.querySelector('.xterm-screen');
-    return area.offsetParent === null ? null : [area.clientWidth, area.clientHeight];
+    return document.getElementById('screen').classList.contains('out-of-sight') ? null :
+      [area.clientWidth, area.clientHeight];
   });
   // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
   assert.deepEqual(await screenSize(), [960, 600]);
@@ -424,9 +425,11 @@ groups.size = async function (browser) {
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x16\nnow.');
   assert.equal(await screenSize(), null);
+  // Keys typed meanwhile go to the program, as on the terminal.
+  await type(page, ['x']);
   await page.setViewport({width: 1000, height: 700});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
-  await expectScreen(page, 'menu');
+  await expectScreen(page, 'menuWithX');
   assert.deepEqual(page.errors, []);
 };
 
