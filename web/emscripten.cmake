@@ -9,3 +9,13 @@ list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 NODE)
 function(runs_under_node target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sSINGLE_FILE ${ARGN})
 endfunction()
+
+# The Chromium the page's tests and benchmarks run in: Debian's, or the one the setting names.
+if(PARCHMENTWARDENRY_TESTS OR PARCHMENTWARDENRY_BENCH)
+  find_program(PARCHMENTWARDENRY_CHROMIUM NAMES chromium chromium-browser
+               DOC "The Chromium the page's tests and benchmarks run in")
+  if(NOT PARCHMENTWARDENRY_CHROMIUM)
+    message(SEND_ERROR "No Chromium found: `tools/install-deps web` installs Debian's, or set "
+                       "PARCHMENTWARDENRY_CHROMIUM to one")
+  endif()
+endif()
