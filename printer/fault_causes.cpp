@@ -74,10 +74,10 @@ void FaultCauses::add(std::string_view cause) {
   }
 }
 
-bool FaultCauses::writeTo(std::FILE* out) const {
+bool FaultCauses::writeTo(std::FILE* out, const CharacterSet& set) const {
   bool written = true;
   for (const std::string& cause : causes_)
-    written = std::fputs(messageLine(cause).c_str(), out) >= 0 && written;
+    written = std::fputs(messageLine(set.encode(cause)).c_str(), out) >= 0 && written;
   return std::fflush(out) == 0 && written;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/character_set.h"
+
 namespace parchmentwardenry {
 
 // Why the printer faults of the run happened, in the system's words ("printout.txt: Permission
@@ -15,8 +17,9 @@ class FaultCauses {
  public:
   void add(std::string_view cause);
   const std::vector<std::string>& all() const { return causes_; }
-  // One line each, after the program's name. False when they could not all be written.
-  bool writeTo(std::FILE* out) const;
+  // One line each, after the program's name, in the terminal's character set `set`. False when
+  // they could not all be written.
+  bool writeTo(std::FILE* out, const CharacterSet& set) const;
 
  private:
   std::vector<std::string> causes_;

@@ -81,10 +81,11 @@ int main(int argc, char* argv[]) {
     return exit_status::unusableTerminal;
   }
   FaultCauses causes;
-  const int status = run(std::get<UnixTerminal::Found>(found), causes);
+  const auto& terminal = std::get<UnixTerminal::Found>(found);
+  const int status = run(terminal, causes);
   // With the terminal given back: why the printer failed, when it did. Causes that cannot be told
   // leave no end a success.
-  if (!causes.writeTo(stderr) && status == exit_status::confirmedExit)
+  if (!causes.writeTo(stderr, terminal.characterSet) && status == exit_status::confirmedExit)
     return exit_status::errorReport;
   return status;
 }

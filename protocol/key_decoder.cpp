@@ -1,5 +1,6 @@
 #include "protocol/key_decoder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console/code_page_437.h"
@@ -40,26 +41,14 @@ bool opensControlString(std::uint8_t b) {
   return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
 }
 
-// What a UTF-8 lead byte promises: how many continuation bytes follow and the range the first
-// of them must lie in, which rules out overlong forms, surrogates and values past U+10FFFF.
-struct Utf8Lead {
-  int missing;
-  std::uint8_t low;
-  std::uint8_t high;
-};
-
-std::optional<Utf8Lead> utf8Lead(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{1, 0x80, 0xBF};
-  if (lead == 0xE0) return Utf8Lead{2, 0xA0, 0xBF};
-  if (lead == 0xED) return Utf8Lead{2, 0x80, 0x9F};
-  if (lead >= 0xE1 && lead <= 0xEF) return Utf8Lead{2, 0x80, 0xBF};
-  if (lead == 0xF0) return Utf8Lead{3, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return Utf8Lead{3, 0x80, 0xBF};
-  if (lead == 0xF4) return Utf8Lead{3, 0x80, 0x8F};
-  return std::nullopt;
-}
-
 }  // namespace
+
+KeyDecoder::KeyDecoder(const CharacterSet& set) : steps_(set.steps) {
+  for (const CharacterSet::Character& character : set.characters) {
+    if (const auto c = typedCharacterOf(character.code)) typed_.emplace_back(character.bytes, *c);
+  }
+  std::sort(typed_.begin(), typed_.end());
+}
 
 void KeyDecoder::feed(std::string_view bytes) {
   for (const char c : bytes) step(static_cast<std::uint8_t>(c));
@@ -71,6 +60,12 @@ std::optional<Key> KeyDecoder::next(std::chrono::milliseconds idle) {
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+void KeyDecoder::discard() {
+  keys_.clear();
+  state_ = State::Ground;
+  afterCarriageReturn_ = false;
 }
 
 bool KeyDecoder::holding() const {
@@ -92,8 +87,8 @@ void KeyDecoder::step(std::uint8_t b) {
       return controlString(b);
     case State::ControlStringEscape:
       return controlStringEscape(b);
-    case State::Utf8:
-      return continueUtf8(b);
+    case State::Character:
+      return continueCharacter(b);
     case State::MouseReport:
       return mouseReport();
   }
@@ -116,7 +111,7 @@ void KeyDecoder::ground(std::uint8_t b) {
     keys_.push_back(Key::of(b));
   } else if (b >= 0x80) {
     altered_ = false;
-    startUtf8(b);
+    startCharacter(b);
   }
 }
 
@@ -131,7 +126,7 @@ void KeyDecoder::escape(std::uint8_t b) {
     altered_ = true;  // ESC ESC: an Esc pressed twice, or Alt with a sequence
   } else if (b >= 0x80) {
     altered_ = true;
-    startUtf8(b);
+    startCharacter(b);
   } else if (b < 0x20 || b == deleteByte) {
     // Esc typed just ahead of Enter or an editing key: both keys count.
     keys_.push_back(Key::escape());
@@ -185,32 +180,44 @@ void KeyDecoder::controlStringEscape(std::uint8_t b) {
   escape(b);
 }
 
-void KeyDecoder::startUtf8(std::uint8_t lead) {
-  const auto promise = utf8Lead(lead);
-  if (!promise) {
-    state_ = State::Ground;
-    return;
-  }
-  state_ = State::Utf8;
-  utf8Missing_ = promise->missing;
-  utf8Value_ = lead & (0x3F >> promise->missing);
-  utf8Low_ = promise->low;
-  utf8High_ = promise->high;
+void KeyDecoder::startCharacter(std::uint8_t lead) {
+  characterSize_ = 0;
+  takeCharacterByte(lead, steps_.empty() ? CharacterSet::ends : steps_[0][lead]);
 }
 
-void KeyDecoder::continueUtf8(std::uint8_t b) {
-  if (b < utf8Low_ || b > utf8High_) {
+void KeyDecoder::continueCharacter(std::uint8_t b) {
+  const std::uint8_t next =
+      characterState_ < steps_.size() ? steps_[characterState_][b] : CharacterSet::notPart;
+  if (next == CharacterSet::notPart) {
     state_ = State::Ground;
     ground(b);
     return;
   }
-  utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
-  utf8Low_ = 0x80;
-  utf8High_ = 0xBF;
-  if (--utf8Missing_ > 0) return;
+  takeCharacterByte(b, next);
+}
+
+void KeyDecoder::takeCharacterByte(std::uint8_t b, std::uint8_t next) {
+  if (next == CharacterSet::notPart) {
+    state_ = State::Ground;
+    return;
+  }
+  character_[characterSize_++] = static_cast<char>(b);
+  if (next != CharacterSet::ends && characterSize_ < character_.size()) {
+    state_ = State::Character;
+    characterState_ = next;
+    return;
+  }
   state_ = State::Ground;
+  endCharacter();
+}
+
+void KeyDecoder::endCharacter() {
   if (altered_) return;
-  if (const auto c = typedCharacterOf(utf8Value_)) keys_.push_back(Key::of(*c));
+  const std::pair<std::string, std::uint8_t> wanted{std::string(character_.data(), characterSize_),
+                                                    0};
+  const auto found = std::lower_bound(typed_.begin(), typed_.end(), wanted);
+  if (found != typed_.end() && found->first == wanted.first)
+    keys_.push_back(Key::of(found->second));
 }
 
 // The report's bytes may be anything, and stand for no key.

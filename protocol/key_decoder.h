@@ -1,21 +1,29 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "console/character_set.h"
 #include "console/key.h"
 
 namespace parchmentwardenry {
 
 // Turns the bytes a terminal sends into keys. Knows nothing of file descriptors: bytes are fed as
 // they arrive, and a lone Esc is told from the start of a sequence by the idle time passed in.
+// Characters are read in the terminal's character set; those code page 437 has are typed.
 class KeyDecoder {
  public:
   // How long after an Esc the decoder waits for the rest of a sequence.
   static constexpr std::chrono::milliseconds escapeWait{50};
+
+  explicit KeyDecoder(const CharacterSet& set = CharacterSet::utf8());
 
   void feed(std::string_view bytes);
   // The next decoded key, if any. `idle` is how long it has been since the last byte was fed;
@@ -23,10 +31,13 @@ class KeyDecoder {
   std::optional<Key> next(std::chrono::milliseconds idle = std::chrono::milliseconds{0});
   // Whether held bytes wait for more input or for the Esc wait to pass.
   bool holding() const;
+  // Drops the keys decoded and the bytes held.
+  void discard();
 
  private:
   // Where the decoder stands within a sequence. Only the few facts needed to decide the key are
-  // kept, never the bytes themselves, so long sequences hold no more memory than short ones.
+  // kept, never a sequence's bytes, so long sequences hold no more memory than short ones; a
+  // character's bytes, at most CharacterSet::longestCharacter, are kept to look it up.
   enum class State {
     Ground,
     Escape,               // after ESC
@@ -34,7 +45,7 @@ class KeyDecoder {
     SingleShift,          // after ESC O
     ControlString,        // after ESC ] (and ESC P, ESC _, ESC ^, ESC X), up to BEL or ESC '\'
     ControlStringEscape,  // after ESC inside a control string
-    Utf8,                 // within a multi-byte character
+    Character,            // within a character of more than one byte
     MouseReport,          // within the three bytes after ESC [ M
   };
 
@@ -45,8 +56,10 @@ class KeyDecoder {
   void singleShift(std::uint8_t b);
   void controlString(std::uint8_t b);
   void controlStringEscape(std::uint8_t b);
-  void startUtf8(std::uint8_t lead);
-  void continueUtf8(std::uint8_t b);
+  void startCharacter(std::uint8_t lead);
+  void continueCharacter(std::uint8_t b);
+  void takeCharacterByte(std::uint8_t b, std::uint8_t next);
+  void endCharacter();
   void mouseReport();
   void startSequence(State state);
   void finishSequence(std::uint8_t final);
@@ -60,11 +73,14 @@ class KeyDecoder {
   bool altered_ = false;
   // Whether the sequence so far is ESC [ or ESC O with no parameter or intermediate bytes.
   bool bare_ = true;
-  int utf8Missing_ = 0;
   int mouseMissing_ = 0;
-  char32_t utf8Value_ = 0;
-  std::uint8_t utf8Low_ = 0x80;  // range of the next continuation byte
-  std::uint8_t utf8High_ = 0xBF;
+  // The set's steps, and the bytes of each character code page 437 has, ordered.
+  std::vector<CharacterSet::Steps> steps_;
+  std::vector<std::pair<std::string, std::uint8_t>> typed_;
+  // Within a character: its state in the set's steps and its bytes so far.
+  std::uint8_t characterState_ = 0;
+  std::array<char, CharacterSet::longestCharacter> character_{};
+  std::size_t characterSize_ = 0;
 };
 
 }  // namespace parchmentwardenry

@@ -75,9 +75,10 @@ constexpr Drawn drawnCharacters[] = {
 };
 constexpr char unknownStandIn = '?';
 
-// Printable in any 8-bit set: ASCII, or a byte of the set's upper half past its controls.
-bool printable(std::uint8_t b) {
-  return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
+// Where the set has the character as one of its own, one column wide.
+const CharacterSet::Character* ownCharacter(char32_t u, const CharacterSet& set) {
+  const CharacterSet::Character* const character = set.sendable(u);
+  return character != nullptr && character->width == 1 ? character : nullptr;
 }
 
 const Drawn* drawnFor(char32_t u) {
@@ -96,16 +97,16 @@ std::optional<std::uint8_t> lineDrawingByte(char vt100, const LineDrawingSet& se
   }
   for (std::size_t i = 0; i + 1 < set.pairs.size(); i += 2) {
     const auto shown = static_cast<std::uint8_t>(set.pairs[i + 1]);
-    if (set.pairs[i] == vt100 && printable(shown)) return shown;
+    if (set.pairs[i] == vt100 && printableInEightBitSets(shown)) return shown;
   }
   return std::nullopt;
 }
 
-ScreenEncoding::Glyph glyphFor(char32_t u, const ScreenEncoding::OwnByte& ownByte,
+ScreenEncoding::Glyph glyphFor(char32_t u, const CharacterSet& set,
                                const LineDrawingSet& lineDrawing) {
   const auto single = [](std::uint8_t b) { return std::string(1, static_cast<char>(b)); };
   if (u >= 0x20 && u < 0x7F) return {single(static_cast<std::uint8_t>(u))};
-  if (const auto own = ownByte(u); own && printable(*own)) return {single(*own)};
+  if (const CharacterSet::Character* const own = ownCharacter(u, set)) return {own->bytes};
   const Drawn* drawn = drawnFor(u);
   if (!drawn) return {std::string(1, unknownStandIn)};
   if (const auto b = lineDrawingByte(drawn->vt100, lineDrawing)) return {single(*b), true};
@@ -114,18 +115,10 @@ ScreenEncoding::Glyph glyphFor(char32_t u, const ScreenEncoding::OwnByte& ownByt
 
 }  // namespace
 
-ScreenEncoding ScreenEncoding::utf8() {
+ScreenEncoding ScreenEncoding::inSet(const CharacterSet& set, const LineDrawingSet& lineDrawing) {
   ScreenEncoding encoding;
   for (int c = 0; c < 256; ++c) {
-    utf8::append(encoding.glyphs_[c].bytes, unicodeOf(static_cast<std::uint8_t>(c)));
-  }
-  return encoding;
-}
-
-ScreenEncoding ScreenEncoding::eightBit(const OwnByte& ownByte, const LineDrawingSet& lineDrawing) {
-  ScreenEncoding encoding;
-  for (int c = 0; c < 256; ++c) {
-    encoding.glyphs_[c] = glyphFor(unicodeOf(static_cast<std::uint8_t>(c)), ownByte, lineDrawing);
+    encoding.glyphs_[c] = glyphFor(unicodeOf(static_cast<std::uint8_t>(c)), set, lineDrawing);
   }
   const bool own = !lineDrawing.enter.empty();
   encoding.enter_ = own ? lineDrawing.enter : std::string(decSpecialGraphics);

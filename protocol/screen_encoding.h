@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/character_set.h"
 
 namespace parchmentwardenry {
 
@@ -20,20 +20,17 @@ struct LineDrawingSet {
   std::string pairs;
 };
 
-// How each code page 437 character goes to the terminal: in UTF-8, or in an 8-bit character set
-// with the line-drawing set and ASCII standing in for the characters the set lacks.
+// How each code page 437 character goes to the terminal: in the terminal's character set where it
+// has the character one column wide, else with the line-drawing set and ASCII standing in.
 class ScreenEncoding {
  public:
   struct Glyph {
     std::string bytes;
     bool lineDrawing = false;  // drawn from the line-drawing set
   };
-  // The set's own byte for a Unicode character, when it has one.
-  using OwnByte = std::function<std::optional<std::uint8_t>(char32_t)>;
 
-  static ScreenEncoding utf8();
-  // Never a byte 0x80-0x9F, which a terminal in an 8-bit set takes as a control.
-  static ScreenEncoding eightBit(const OwnByte& ownByte, const LineDrawingSet& lineDrawing);
+  static ScreenEncoding utf8() { return inSet(CharacterSet::utf8(), {}); }
+  static ScreenEncoding inSet(const CharacterSet& set, const LineDrawingSet& lineDrawing);
 
   const Glyph& of(std::uint8_t character) const { return glyphs_[character]; }
   std::string_view enterLineDrawing() const { return enter_; }

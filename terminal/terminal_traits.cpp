@@ -1,12 +1,7 @@
 #include "terminal/terminal_traits.h"
 
-#include <langinfo.h>
-
 #include <cctype>
-#include <climits>
-#include <clocale>
 #include <cstdlib>
-#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -16,33 +11,6 @@
 namespace parchmentwardenry {
 
 namespace {
-
-// The names the C and POSIX locales give their character set.
-constexpr std::string_view asciiNames[] = {"ANSI_X3.4-1968", "US-ASCII", "ASCII", "646"};
-
-// Most sessions without a locale run in a UTF-8 terminal: only a locale whose set is an 8-bit one
-// other than ASCII and UTF-8 changes what is sent.
-bool eightBitLocale() {
-  std::setlocale(LC_CTYPE, "");
-  if (MB_CUR_MAX != 1) return false;
-  const std::string_view set = nl_langinfo(CODESET);
-  for (const std::string_view ascii : asciiNames) {
-    if (set == ascii) return false;
-  }
-  return true;
-}
-
-std::optional<std::uint8_t> localeByte(char32_t u) {
-#ifdef __STDC_ISO_10646__
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  if (std::wcrtomb(bytes, static_cast<wchar_t>(u), &state) == 1)
-    return static_cast<std::uint8_t>(bytes[0]);
-#else
-  (void)u;
-#endif
-  return std::nullopt;
-}
 
 // COLORTERM says the terminal shows direct colour. GNU screen passes it on from the terminal
 // outside, but shows none itself unless its entry says it does (RGB); tmux, which sets TMUX, shows
@@ -115,12 +83,12 @@ Entry readEntry(int output) {
 
 }  // namespace
 
-TerminalTraits readTerminalTraits(int output) {
+TerminalTraits readTerminalTraits(int output, const CharacterSet& set) {
   const Entry entry = readEntry(output);
   TerminalTraits traits;
   traits.backgroundColorErase = entry.backgroundColorErase;
   traits.directColor = directColor(entry.rgb);
-  if (eightBitLocale()) traits.encoding = ScreenEncoding::eightBit(localeByte, entry.lineDrawing);
+  traits.encoding = ScreenEncoding::inSet(set, entry.lineDrawing);
   return traits;
 }
 

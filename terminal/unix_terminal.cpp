@@ -15,6 +15,7 @@
 #include "protocol/size_notice.h"
 #include "system/signals.h"
 #include "terminal/crash_guard.h"
+#include "terminal/locale_character_set.h"
 #include "terminal/terminal_traits.h"
 
 namespace parchmentwardenry {
@@ -104,11 +105,14 @@ std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   if (found.statusFlags < 0) return failed("cannot read the terminal's file status flags");
   if (!signals::openWakePipes())
     return failed("cannot open the pipes through which signals wake the program");
+  found.characterSet = readLocaleCharacterSet();
   return found;
 }
 
 UnixTerminal::UnixTerminal(const Found& found)
-    : original_(found.settings), renderer_(readTerminalTraits(output)) {
+    : original_(found.settings),
+      renderer_(readTerminalTraits(output, found.characterSet)),
+      decoder_(found.characterSet) {
   // What the give-back below leaves on the terminal, and a line end after the last screen.
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
@@ -176,7 +180,7 @@ Key UnixTerminal::readKey() {
 
 void UnixTerminal::discardTypeAhead() {
   tcflush(input, TCIFLUSH);
-  decoder_ = KeyDecoder{};
+  decoder_.discard();
 }
 
 void UnixTerminal::soundTone() {

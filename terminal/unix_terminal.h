@@ -25,10 +25,12 @@ namespace parchmentwardenry {
 class UnixTerminal : public Terminal, public Waiter {
  public:
   using WindowSize = parchmentwardenry::WindowSize;
-  // The terminal as found at start-up, to be given back so.
+  // The terminal as found at start-up, to be given back so, and the character set its locale
+  // names.
   struct Found {
     termios settings;
     int statusFlags;
+    CharacterSet characterSet;
   };
   // The terminal to take over, or why the program cannot run here: no terminal, a terminal type
   // that is not known or cannot place the cursor, a window too small, settings that cannot be

@@ -205,8 +205,40 @@ void onJobCommand(int number) {
 
 }  // namespace
 
+TerminalCharacterSet::TerminalCharacterSet(const std::string& name)
+    : converter_(::iconv_open("UTF-8", name.c_str())) {
+  if (converter_ == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("iconv cannot read " + name + ": " + std::strerror(errno));
+}
+
+TerminalCharacterSet::~TerminalCharacterSet() {
+  ::iconv_close(converter_);
+}
+
+std::string TerminalCharacterSet::toUtf8(std::string_view bytes) {
+  held_ += bytes;
+  std::string utf8;
+  char* in = held_.data();
+  std::size_t inLeft = held_.size();
+  while (inLeft > 0) {
+    char converted[4096];
+    char* out = converted;
+    std::size_t outLeft = sizeof converted;
+    const std::size_t result = ::iconv(converter_, &in, &inLeft, &out, &outLeft);
+    utf8.append(converted, static_cast<std::size_t>(out - converted));
+    if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    if (errno == EINVAL) break;  // a character's first bytes: the rest comes with the next read
+    utf8 += "\uFFFD";            // a byte the set has no character for
+    ++in;
+    --inLeft;
+  }
+  held_.erase(0, held_.size() - inLeft);
+  return utf8;
+}
+
 PtySession::PtySession(const SessionOptions& options)
-    : rows_(options.rows), columns_(options.columns), latin1_(options.latin1) {
+    : rows_(options.rows), columns_(options.columns) {
+  if (!options.characterSet.empty()) characterSet_.emplace(options.characterSet);
   winsize size{};
   const SessionOptions::ReportedSize reported =
       options.reportedSize.value_or(SessionOptions::ReportedSize{columns_, rows_});
@@ -430,7 +462,7 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
   if (count <= 0) return false;  // EIO: no one has the terminal open any more
   const std::string_view read(bytes, static_cast<std::size_t>(count));
   output_ += read;
-  const std::string decoded = latin1_ ? testing::latin1ToUtf8(read) : std::string(read);
+  const std::string decoded = characterSet_ ? characterSet_->toUtf8(read) : std::string(read);
   vterm_input_write(vterm_, decoded.data(), decoded.size());
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -59,9 +60,9 @@ struct SessionOptions {
   // What an earlier program left on the terminal: bytes the emulator takes before the program
   // starts.
   std::string leftBefore;
-  // The terminal takes bytes in ISO 8859-1, as a terminal in a Latin-1 locale does: each byte one
-  // character, 0x80-0x9F controls.
-  bool latin1 = false;
+  // The character set the terminal takes bytes in, as iconv names it ("ISO-8859-1",
+  // "GB18030"), as a terminal in such a locale does; empty for UTF-8.
+  std::string characterSet;
   bool inputFromNull = false;  // standard input from /dev/null instead of the terminal
   // A command the program runs under, its arguments before the program's path (a memory
   // checker, say); empty to run the program itself.
@@ -87,6 +88,22 @@ struct SessionOptions {
   std::vector<int> closedDescriptors;
   // Variables set in the program's environment over the tests' own.
   std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// What a terminal in a character set other than UTF-8 takes bytes for, in UTF-8 for the emulator.
+// The bytes of a character split between two reads wait for the rest.
+class TerminalCharacterSet {
+ public:
+  explicit TerminalCharacterSet(const std::string& name);
+  ~TerminalCharacterSet();
+  TerminalCharacterSet(const TerminalCharacterSet&) = delete;
+  TerminalCharacterSet& operator=(const TerminalCharacterSet&) = delete;
+
+  std::string toUtf8(std::string_view bytes);
+
+ private:
+  iconv_t converter_;
+  std::string held_;
 };
 
 // The program running in a pseudo-terminal whose output feeds a real terminal emulator.
@@ -178,7 +195,7 @@ class PtySession {
 
   int rows_;
   int columns_;
-  bool latin1_;
+  std::optional<TerminalCharacterSet> characterSet_;
   int master_ = -1;
   pid_t child_ = -1;
   pid_t program_ = -1;  // the child itself, or under job control the job the child started

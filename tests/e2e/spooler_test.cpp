@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/e2e/test_locale.h"
 #include "tests/e2e/test_scheduler.h"
 #include "tests/support/fitted_options.h"
 
@@ -293,13 +294,14 @@ class FakeLpTest : public ProgramTest {
     writeFile(lp, "#!/bin/sh\n" + body + "\n");
     fs::permissions(lp, fs::perms::owner_all);
   }
-  PtySession& startSpooler() {
+  SessionOptions spoolerOptions() {
     SessionOptions options;
     options.program = SPOOLER_PROGRAM_PATH;
     options.errorOutput = errors();
     options.environment = {{"PATH", (directory() / "bin").string() + ":/usr/bin:/bin"}};
-    return startAtMenu(options);
+    return options;
   }
+  PtySession& startSpooler() { return startAtMenu(spoolerOptions()); }
   fs::path errors() const { return directory() / "errors"; }
 };
 
@@ -328,6 +330,44 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
   EXPECT_TRUE(printed) << "the recovery screen showed";
   EXPECT_EQ(readFile(errors()), "");
 }
+
+// lp's words on standard error, after the terminal is given back, in an 8-bit locale: UTF-8 for
+// ÝÜÛ holds the bytes 0x9D, 0x9C and 0x9B, a terminal's OSC, ST and CSI in such a set.
+struct CauseInLocale {
+  TestLocale locale;
+  std::string written;  // the cause as the program writes it
+};
+
+void PrintTo(const CauseInLocale& cause, std::ostream* out) {
+  *out << cause.locale.name;
+}
+
+class CauseInLocaleTest : public FakeLpTest, public ::testing::WithParamInterface<CauseInLocale> {};
+
+TEST_P(CauseInLocaleTest, LpsWordsAreWrittenInTheLocalesSet) {
+  const CauseInLocale& c = GetParam();
+  const fs::path locales = directory() / "locales";
+  ASSERT_TRUE(makeLocale(c.locale, locales))
+      << "localedef could not make " << c.locale.locale() << " (the package locales)";
+  fakeLp("cat >/dev/null; printf 'lp: \\303\\235\\303\\234\\303\\233 refused\\n' >&2; exit 1");
+  SessionOptions options = spoolerOptions();
+  useLocale(options, c.locale, locales);
+  PtySession& s = startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+  s.type("y\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(errors()), "parchmentwardenry: lp: " + c.written + " refused\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CauseInLocaleTest,
+                         ::testing::Values(CauseInLocale{latin1, "\xDD\xDC\xDB"},
+                                           // KOI8-R has none of the three.
+                                           CauseInLocale{koi8r, "???"}),
+                         [](const ::testing::TestParamInfo<CauseInLocale>& param) {
+                           return param.param.locale.name;
+                         });
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

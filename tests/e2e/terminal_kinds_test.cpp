@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/e2e/test_locale.h"
 
 namespace parchmentwardenry::e2e {
 
@@ -210,31 +211,40 @@ TEST_F(TerminalKindTest, TheCLocaleKeepsUtf8) {
   EXPECT_NE(session().output().find(toUtf8(U"┌──")), std::string::npos);
 }
 
-// A terminal in a Latin-1 locale, made with localedef for the tests alone.
+// The program in `locale`, in a terminal that takes bytes in the locale's set.
+SessionOptions inLocale(const TestLocale& locale, const fs::path& folder) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  useLocale(options, locale, folder);
+  return options;
+}
+
+// The byte of `output` that a terminal in an 8-bit set takes as a control, if any.
+std::string::const_iterator firstControl(const std::string& output) {
+  return std::find_if(output.begin(), output.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
+  });
+}
+
+// A terminal in a Latin-1 locale.
 class Latin1Test : public ProgramTest, public ::testing::WithParamInterface<std::string> {
  protected:
   static void SetUpTestSuite() {
     locales_.emplace();
-    const std::string command = "localedef -i en_US -f ISO-8859-1 '" +
-                                (locales_->path() / locale).string() + "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0;
+    made_ = makeLocale(latin1, locales_->path());
   }
   static void TearDownTestSuite() { locales_.reset(); }
 
-  static constexpr const char* locale = "en_US.ISO-8859-1";
   static inline std::optional<TempDirectory> locales_;
   static inline bool made_ = false;
 };
 
 TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
-  ASSERT_TRUE(made_) << "localedef could not make " << locale << " (the package locales)";
+  ASSERT_TRUE(made_) << "localedef could not make " << latin1.locale() << " (the package locales)";
   fs::create_symlink("/dev/full", printout());
-  SessionOptions options;
-  options.program = PROGRAM_PATH;
+  SessionOptions options = inLocale(latin1, locales_->path());
   options.terminalType = GetParam();
-  options.latin1 = true;
   options.errorOutput = directory() / "errors";
-  options.environment = {{"LOCPATH", locales_->path().string()}, {"LC_ALL", locale}};
   PtySession& s = startAtMenu(options);
   ASSERT_TRUE(printSheet('a'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
@@ -246,9 +256,7 @@ TEST_P(Latin1Test, NoByteIsAControlAndEveryTextReadsAsLatin1) {
   EXPECT_TRUE(endsWith(1));
   EXPECT_TRUE(noticeAfterScrolling().put(8, 1, "###", color::red, true).shownBy(s));
   const std::string& output = s.output();
-  const auto control = std::find_if(output.begin(), output.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
-  });
+  const auto control = firstControl(output);
   EXPECT_EQ(control, output.end()) << "byte " << (control - output.begin()) << " is a C1 control";
 }
 
@@ -262,6 +270,60 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Latin1Test,
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            }
                            return name;
+                         });
+
+// Keys typed in a locale's own bytes, and what the menu's answer then shows.
+struct TypedInLocale {
+  TestLocale locale;
+  std::string typed;
+  std::u32string shown;
+};
+
+void PrintTo(const TypedInLocale& typed, std::ostream* out) {
+  *out << typed.locale.name;
+}
+
+class LocaleTest : public ProgramTest, public ::testing::WithParamInterface<TypedInLocale> {
+ protected:
+  fs::path locales() const { return directory() / "locales"; }
+};
+
+// The frame comes in the locale's set, and typed characters are read in it: those code page 437
+// has are kept, each echoed as the set has it one column wide, or as its stand-in.
+TEST_P(LocaleTest, TheScreensAndTheTypedKeysFollowTheLocale) {
+  const TypedInLocale& c = GetParam();
+  ASSERT_TRUE(makeLocale(c.locale, locales()))
+      << "localedef could not make " << c.locale.locale() << " (the package locales)";
+  PtySession& s = startAtMenu(inLocale(c.locale, locales()));
+  s.type(c.typed);
+  const CursorPosition afterTyped{menuAnswerAt.row,
+                                  menuAnswerAt.column + static_cast<int>(c.shown.size())};
+  EXPECT_TRUE(waitForScreen(
+      menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, c.shown, color::green), afterTyped));
+  s.type("\r");
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+  if (c.locale.eightBit) {
+    EXPECT_TRUE(firstControl(s.output()) == s.output().end()) << "a byte is a C1 control";
+  }
+}
+
+const TypedInLocale typedInLocales[] = {
+    // é½ñ
+    {latin1, "\xE9\xBD\xF1", U"é½ñ"},
+    // жд, which code page 437 has not, then x and the degree sign, which KOI8-R has at 0x9C: it
+    // comes from the line-drawing set.
+    {koi8r, "\xD6\xC4x\x9C", U"x°"},
+    // ñ in four bytes, one column wide; 中, dropped; é, two columns wide in the locale.
+    {gb18030, "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6", U"ñ?"},
+    // é in three bytes (JIS X 0212), two columns wide; あ, dropped; a half-width katakana, dropped;
+    // then x.
+    {eucJp, "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x", U"?x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest, ::testing::ValuesIn(typedInLocales),
+                         [](const ::testing::TestParamInfo<TypedInLocale>& param) {
+                           return param.param.locale.name;
                          });
 
 }  // namespace

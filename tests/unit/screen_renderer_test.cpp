@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/code_page_437.h"
 #include "tests/support/utf8.h"
@@ -168,10 +170,22 @@ const LineDrawingSet screenLines{"\x0e", "\x0f", "\x1b(B\x1b)0", "++,,--..00``aa
 // An entry whose pairs name controls for the corners and the lines: ESC, CSI in C1, DEL, NUL.
 const LineDrawingSet controlLines{"\x1b(0", "\x1b(B", "", std::string("l\x1bk\x9bq\x7fx\0", 8)};
 
-std::optional<std::uint8_t> latin1Byte(char32_t u) {
-  if (u >= 0xA0 && u <= 0xFF) return static_cast<std::uint8_t>(u);
-  return std::nullopt;
+// An 8-bit set with `characters` past ASCII, each one column wide, as a locale gives it.
+CharacterSet eightBitSet(std::vector<std::pair<char32_t, std::uint8_t>> characters) {
+  CharacterSet set;
+  set.kind = CharacterSet::Kind::eightBit;
+  std::sort(characters.begin(), characters.end());
+  for (const auto& [code, byte] : characters)
+    set.characters.push_back({code, std::string(1, static_cast<char>(byte)), 1});
+  return set;
 }
+
+CharacterSet latin1Set() {
+  std::vector<std::pair<char32_t, std::uint8_t>> characters;
+  for (int b = 0x80; b <= 0xFF; ++b) characters.emplace_back(b, b);
+  return eightBitSet(characters);
+}
+const CharacterSet latin1 = latin1Set();
 
 // Characters of the screens and around them, and how a terminal in ISO 8859-1 shows each: its
 // own character, a line of the line-drawing set, or an ASCII stand-in.
@@ -208,28 +222,24 @@ TEST(ScreenRendererTest, AnEightBitSetGetsItsOwnBytesLinesFromTheLineDrawingSetA
       {0xC4, &controlLines, "-", false},      {0xB3, &controlLines, "|", false},
   };
   for (const Row& row : rows) {
-    const ScreenEncoding encoding = ScreenEncoding::eightBit(latin1Byte, *row.lines);
+    const ScreenEncoding encoding = ScreenEncoding::inSet(latin1, *row.lines);
     const ScreenEncoding::Glyph& glyph = encoding.of(row.character);
     EXPECT_EQ(glyph.bytes, row.bytes) << int{row.character};
     EXPECT_EQ(glyph.lineDrawing, row.lineDrawing) << int{row.character};
   }
-  EXPECT_EQ(ScreenEncoding::eightBit(latin1Byte, decSpecialGraphics).enterLineDrawing(), "\x1b(0");
-  EXPECT_EQ(ScreenEncoding::eightBit(latin1Byte, decSpecialGraphics).exitLineDrawing(), "\x1b(B");
+  EXPECT_EQ(ScreenEncoding::inSet(latin1, decSpecialGraphics).enterLineDrawing(), "\x1b(0");
+  EXPECT_EQ(ScreenEncoding::inSet(latin1, decSpecialGraphics).exitLineDrawing(), "\x1b(B");
 }
 
 TEST(ScreenRendererTest, ASetsBytesThatAreControlsElsewhereAreNeverSent) {
   // KOI8-R has its box lines at 0x80-0x9F.
-  const auto koi8 = [](char32_t u) -> std::optional<std::uint8_t> {
-    if (u == U'─') return 0x80;
-    if (u == U'│') return 0x81;
-    return std::nullopt;
-  };
-  const ScreenEncoding encoding = ScreenEncoding::eightBit(koi8, xtermLines);
+  const CharacterSet koi8 = eightBitSet({{U'─', 0x80}, {U'│', 0x81}});
+  const ScreenEncoding encoding = ScreenEncoding::inSet(koi8, xtermLines);
   EXPECT_EQ(encoding.of(0xC4).bytes, "q");
   EXPECT_EQ(encoding.of(0xB3).bytes, "x");
-  const ScreenEncoding latin1 = ScreenEncoding::eightBit(latin1Byte, xtermLines);
+  const ScreenEncoding inLatin1 = ScreenEncoding::inSet(latin1, xtermLines);
   for (int c = 0; c < 256; ++c) {
-    for (const char b : latin1.of(static_cast<std::uint8_t>(c)).bytes) {
+    for (const char b : inLatin1.of(static_cast<std::uint8_t>(c)).bytes) {
       const auto byte = static_cast<unsigned char>(b);
       EXPECT_TRUE(byte >= 0x20 && (byte < 0x7F || byte >= 0xA0)) << c;
     }
@@ -321,7 +331,7 @@ TEST_P(RandomScreensTest, DecodeToTheModelAfterEveryChange) {
 
 TerminalTraits latin1Traits(const LineDrawingSet& lines, bool backgroundColorErase = true) {
   return {.backgroundColorErase = backgroundColorErase,
-          .encoding = ScreenEncoding::eightBit(latin1Byte, lines)};
+          .encoding = ScreenEncoding::inSet(latin1, lines)};
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -408,7 +408,7 @@ TEST(FaultCausesTest, KeepsEachDistinctCauseOnceOnALineOfItsOwn) {
   causes.add("printout.txt: Permission denied");
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  causes.writeTo(out);
+  causes.writeTo(out, CharacterSet::utf8());
   std::rewind(out);
   char text[256] = {};
   const std::size_t length = std::fread(text, 1, sizeof text - 1, out);

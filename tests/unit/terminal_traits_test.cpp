@@ -70,7 +70,7 @@ TEST_P(TerminalTraitsTest, ComeFromTheTerminfoEntryAndTheEnvironment) {
   setOrUnset("COLORTERM", environment.colorTerm);
   setOrUnset("STY", environment.sty);
   setOrUnset("TMUX", environment.tmux);
-  const TerminalTraits traits = readTerminalTraits(STDOUT_FILENO);
+  const TerminalTraits traits = readTerminalTraits(STDOUT_FILENO, CharacterSet::utf8());
   unsetenv("TERMINFO_DIRS");
   unsetenv("STY");
   unsetenv("TMUX");

@@ -1,0 +1,120 @@
+#include "console/character_set.h"
+
+#include <algorithm>
+
+#include "console/code_page_437.h"
+#include "console/utf8.h"
+
+namespace parchmentwardenry {
+
+namespace {
+
+constexpr char unknownStandIn = '?';
+
+// UTF-8's states within a character: the continuation bytes still to come, and for the first of
+// them the narrower range some lead bytes allow, which rules out overlong forms, surrogates and
+// values past U+10FFFF.
+enum Utf8State : std::uint8_t {
+  between = 0,
+  oneMore,
+  twoMore,
+  threeMore,
+  afterE0,  // A0-BF, then one more
+  afterED,  // 80-9F, then one more
+  afterF0,  // 90-BF, then two more
+  afterF4,  // 80-8F, then two more
+  utf8States
+};
+
+// The bytes from `first` to `last` lead from state `from` to `to`.
+struct Utf8Range {
+  Utf8State from;
+  std::uint8_t first;
+  std::uint8_t last;
+  std::uint8_t to;
+};
+constexpr Utf8Range utf8Ranges[] = {
+    {between, 0xC2, 0xDF, oneMore},
+    {between, 0xE0, 0xE0, afterE0},
+    {between, 0xE1, 0xEC, twoMore},
+    {between, 0xED, 0xED, afterED},
+    {between, 0xEE, 0xEF, twoMore},
+    {between, 0xF0, 0xF0, afterF0},
+    {between, 0xF1, 0xF3, threeMore},
+    {between, 0xF4, 0xF4, afterF4},
+    {oneMore, 0x80, 0xBF, CharacterSet::ends},
+    {twoMore, 0x80, 0xBF, oneMore},
+    {threeMore, 0x80, 0xBF, twoMore},
+    {afterE0, 0xA0, 0xBF, oneMore},
+    {afterED, 0x80, 0x9F, oneMore},
+    {afterF0, 0x90, 0xBF, twoMore},
+    {afterF4, 0x80, 0x8F, twoMore},
+};
+
+std::vector<CharacterSet::Steps> utf8Steps() {
+  std::vector<CharacterSet::Steps> steps(utf8States);
+  for (std::size_t s = oneMore; s < utf8States; ++s) steps[s].fill(CharacterSet::notPart);
+  // Between characters a byte that leads none (80-C1, F5-FF) ends at once, as no character.
+  steps[between].fill(CharacterSet::ends);
+  for (const Utf8Range& range : utf8Ranges) {
+    std::fill(steps[range.from].begin() + range.first, steps[range.from].begin() + range.last + 1,
+              range.to);
+  }
+  return steps;
+}
+
+CharacterSet makeUtf8() {
+  CharacterSet set;
+  for (const char32_t code : code_page_437::glyphs) {
+    if (code < 0x80) continue;
+    CharacterSet::Character character{code, {}, 1};
+    utf8::append(character.bytes, code);
+    set.characters.push_back(std::move(character));
+  }
+  std::sort(set.characters.begin(), set.characters.end(),
+            [](const auto& a, const auto& b) { return a.code < b.code; });
+  set.steps = utf8Steps();
+  return set;
+}
+
+}  // namespace
+
+const CharacterSet& CharacterSet::utf8() {
+  static const CharacterSet set = makeUtf8();
+  return set;
+}
+
+const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
+  const auto found = std::lower_bound(
+      characters.begin(), characters.end(), code,
+      [](const Character& character, char32_t wanted) { return character.code < wanted; });
+  if (found == characters.end() || found->code != code || found->bytes.empty()) return nullptr;
+  if (kind == Kind::eightBit &&
+      !printableInEightBitSets(static_cast<std::uint8_t>(found->bytes.front())))
+    return nullptr;
+  return &*found;
+}
+
+std::string CharacterSet::encode(std::string_view text) const {
+  std::string encoded;
+  while (!text.empty()) {
+    const auto [code, length] = utf8::decode(text);
+    if (!code) {
+      // Each byte of an ill-formed sequence is one stand-in.
+      encoded += unknownStandIn;
+      text.remove_prefix(1);
+      continue;
+    }
+    if (kind == Kind::utf8 || *code < 0x80) {
+      encoded += text.substr(0, length);
+    } else if (const Character* const character = sendable(*code)) {
+      encoded += character->bytes;
+    } else {
+      encoded += unknownStandIn;
+    }
+    text.remove_prefix(length);
+  }
+  return encoded;
+}
+
+}  // namespace parchmentwardenry
