@@ -5,6 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Where the packaged program prints.
@@ -20,7 +21,13 @@ QUOTED_CONTACT = -DPARCHMENTWARDENRY_CONTACT_NAME='Quill "Q" Ashgrove' \
   -DPARCHMENTWARDENRY_CONTACT_POSTAL_CODE='"00000-0000"' \
   -DPARCHMENTWARDENRY_CONTACT_DATA_PHONE='555\0199 \"\n'
 
-.PHONY: run test build bench fuzz package builds clean
+# The web page's build: Debian's emcc finds its JavaScript tools (acorn) in Debian's node path,
+# also under a node from elsewhere; the build's wasm programs run under the machine's node.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_CONFIGURE = $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)"
+
+.PHONY: run test build bench fuzz package builds clean web pictures
 
 build:
 	./tools/install-deps build
@@ -42,8 +49,25 @@ test:
 	  $(TEST_FLAGS) $(QUOTED_CONTACT) $(CMAKE_FLAGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	./tools/install-deps web
+	$(WEB_CONFIGURE) $(TEST_FLAGS) $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(WEB_ENV) ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	FUZZ_BUILD=$(FUZZ_BUILD) ./fuzz/run 60
 	$(MAKE) package
+
+# The web edition: one page, $(WEB_BUILD)/parchmentwardenry.html, to open from file:// or to put
+# on any static web host.
+web:
+	./tools/install-deps web
+	$(WEB_CONFIGURE) $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page
+
+# The README's pictures (doc/*.png), taken of the page by the tests' own browser.
+pictures:
+	./tools/install-deps web
+	$(WEB_CONFIGURE) $(TEST_FLAGS) $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target pictures
 
 fuzz:
 	./tools/install-deps test
@@ -54,6 +78,9 @@ bench:
 	cmake -S . -B $(BUILD) -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
+	./tools/install-deps web
+	$(WEB_CONFIGURE) -DPARCHMENTWARDENRY_TESTS=ON -DPARCHMENTWARDENRY_BENCH=ON $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target bench
 
 # A Debian package of a Release build with Debian's hardening flags, checked by lintian. Debian
 # keeps games in /usr/games.
@@ -74,4 +101,4 @@ builds:
 	JOBS=$(JOBS) ./tools/build-matrix $(TEST_FLAGS) $(CMAKE_FLAGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) build-matrix
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) build-matrix

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/pc_colors.h"
+
 namespace parchmentwardenry {
 
 namespace {
 
-// Palette index (blue, green, cyan, red, ... in the PC's order) to the terminal's colour number.
-constexpr std::array<int, 8> terminalHue{0, 4, 2, 6, 1, 5, 3, 7};
 // The state the screens are drawn in, whatever an earlier program left on: origin mode off, the
 // whole window as the scroll region, ASCII in G0 and G0 shifted in, insert mode and reverse
 // screen off.
@@ -16,11 +16,6 @@ constexpr std::string_view drawingState = "\x1b[?6l\x1b[r\x1b(B\x0f\x1b[4l\x1b[?
 // Gaps up to this many blanks are cheaper to write than to jump over.
 constexpr int blanksWrittenOver = 4;
 
-// The PC's own colours, for a terminal that shows direct colour.
-constexpr std::array<std::uint32_t, 16> pcColors{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 // A background no cell has: the cells of a terminal whose erase leaves them as they were.
 constexpr std::uint8_t unknownBackground = 0xFF;
 

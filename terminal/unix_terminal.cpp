@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/program_end.h"
-#include "protocol/word_wrap.h"
+#include "protocol/size_notice.h"
 #include "system/signals.h"
 #include "terminal/crash_guard.h"
 #include "terminal/locale_character_set.h"
@@ -55,10 +55,6 @@ void waitForForeground() {
   }
 }
 
-std::string sizeText(UnixTerminal::WindowSize size) {
-  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
-}
-
 std::optional<UnixTerminal::WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
@@ -91,21 +87,6 @@ std::optional<std::string> unknownType() {
 
 std::string failed(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
-}
-
-// The notice that stands in for the screen while the window is too small, its words wrapped to
-// the window's width and cut to its height.
-std::string noticeFor(UnixTerminal::WindowSize size) {
-  const std::string text = "The terminal must be at least " +
-                           sizeText({screenColumns, screenRows}) + "; it is " + sizeText(size) +
-                           " now.";
-  const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
-  std::string notice;
-  for (const std::string& line : wrappedLines(text, width, size.rows)) {
-    if (!notice.empty()) notice += "\r\n";
-    notice += line;
-  }
-  return notice;
 }
 
 }  // namespace
@@ -285,7 +266,7 @@ void UnixTerminal::checkWindow() {
 void UnixTerminal::showNotice() {
   if (noticeShown_) return;
   pending_ += noticeStart;
-  pending_ += noticeFor(*tooSmall_);
+  pending_ += smallWindowNotice(*tooSmall_);
   noticeShown_ = true;
 }
 

@@ -11,6 +11,7 @@
 #include "console/terminal.h"
 #include "protocol/key_decoder.h"
 #include "protocol/screen_renderer.h"
+#include "protocol/size_notice.h"
 #include "protocol/tone_queue.h"
 #include "system/signals.h"
 #include "system/waiter.h"
@@ -23,10 +24,7 @@ namespace parchmentwardenry {
 // just before the program waits or ends.
 class UnixTerminal : public Terminal, public Waiter {
  public:
-  struct WindowSize {
-    int columns;
-    int rows;
-  };
+  using WindowSize = parchmentwardenry::WindowSize;
   // The terminal as found at start-up, to be given back so, and the character set its locale
   // names.
   struct Found {

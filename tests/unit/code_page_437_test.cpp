@@ -12,7 +12,8 @@
 namespace parchmentwardenry {
 namespace {
 
-// The C library's own converter, as an independent reference.
+// The C library's own converter, as an independent reference. "CP437" is the name both glibc
+// and the web build's C library know the code page by.
 std::string convert(const char* from, std::string_view in) {
   iconv_t cd = iconv_open("UTF-8", from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from;
@@ -43,7 +44,7 @@ TEST(CodePage437, PrintableCharactersMatchTheSystemConverter) {
   for (int c = 0x20; c <= 0xFF; ++c) {
     if (!isPrintable(c)) continue;
     const std::string byte(1, static_cast<char>(c));
-    EXPECT_EQ(utf8Of(unicodeOf(static_cast<std::uint8_t>(c))), convert("IBM437", byte))
+    EXPECT_EQ(utf8Of(unicodeOf(static_cast<std::uint8_t>(c))), convert("CP437", byte))
         << std::hex << c;
   }
 }

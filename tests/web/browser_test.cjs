@@ -1,0 +1,514 @@
+// The web page's end-to-end tests, in headless Chromium through puppeteer-core: the page opened
+// from file:// with the network off, keys typed as a user types them, the screens compared cell
+// by cell with the terminal's expected screens, every sheet printed to PDF on A4 and Letter and
+// read back against tests/golden, a refused print, the blinking and the window's size.
+//
+//   node browser_test.cjs --page HTML --screens JSON --golden DIR --chromium PATH --modules DIR
+//                         --output DIR --group GROUP [--pictures DIR]
+'use strict';
+
+const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
+const {launchChromium} = require('./chromium.cjs');
+const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
+const pageUrl = 'file://' + path.resolve(options.page);
+fs.mkdirSync(options.output, {recursive: true});
+
+const columns = 80;
+const rows = 25;
+// The terminal's colour number of each PC palette colour's hue (blue is the terminal's 4, ...).
+const pcHueOfTerminal = [0, 4, 2, 6, 1, 5, 3, 7];
+// How long a screen may take to appear: generous, for a machine that is busy.
+const screenWait = 10000;
+// Each sheet's golden printout.
+const goldenOf = {
+  Assets: ['assets'], Character: ['character_base'], Room: ['room'], Monster: ['monster'],
+  Encounter: ['encounter'], SpellBook: ['spell_book'],
+  CharacterAllSections: ['character_base', 'character_racial', 'character_thief',
+    'character_clerical', 'character_psionic'],
+};
+const papers = ['A4', 'Letter'];
+// The name each sheet's print carries, after the program's in the page's title.
+const printTitles = {
+  Assets: 'assets sheet', Character: 'character sheet', Room: 'room sheet',
+  Monster: 'monster sheet', Encounter: 'random encounter table', SpellBook: 'spell book',
+  CharacterAllSections: 'character sheet',
+};
+
+// --- The browser and the page ---
+
+async function openPage(browser, viewport = {width: 1024, height: 700}, before = null) {
+  const page = await browser.newPage();
+  const outside = [];
+  const errors = [];
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const url = request.url();
+    if (url.startsWith('file:') || url.startsWith('data:')) {
+      request.continue();
+    } else {
+      outside.push(url);
+      request.abort();
+    }
+  });
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.setOfflineMode(true);
+  await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(pageUrl);
+  page.outside = outside;
+  page.errors = errors;
+  await settled(page);
+  return page;
+}
+
+// The program waits for a key and the terminal has drawn all it was sent, or the program ended.
+async function settled(page) {
+  await page.waitForFunction(() => {
+    const state = window.parchmentwardenry;
+    return state && state.module && (state.waiting || state.ended) && state.writes === 0;
+  }, {timeout: screenWait, polling: 'raf'});
+}
+
+async function type(page, keys) {
+  for (const key of keys) {
+    if (key.length > 1 || key === '\n') {
+      await page.keyboard.press(key === '\n' ? 'Enter' : key);
+    } else {
+      await page.keyboard.type(key);
+    }
+  }
+  await settled(page);
+}
+
+// What the terminal's buffer shows: each cell's character, PC colour, blink and PC background.
+async function shownCells(page) {
+  const cells = await page.evaluate((columnCount, rowCount) => {
+    const buffer = window.parchmentwardenry.term.buffer.active;
+    const shown = [];
+    for (let y = 0; y < rowCount; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      const row = [];
+      for (let x = 0; x < columnCount; ++x) {
+        const cell = line.getCell(x);
+        row.push([cell.getChars() || ' ', cell.isFgPalette() ? cell.getFgColor() : -1,
+          cell.isBlink() ? 1 : 0, cell.isBgPalette() ? cell.getBgColor() : -1]);
+      }
+      shown.push(row);
+    }
+    return shown;
+  }, columns, rows);
+  const pcColor = (terminal) => terminal < 0 ? terminal :
+    pcHueOfTerminal.indexOf(terminal & 7) + (terminal >= 8 ? 8 : 0);
+  return cells.map((row) => row.map(([character, color, blink, background]) =>
+    [character, pcColor(color), blink, pcColor(background)]));
+}
+
+function mismatches(want, found) {
+  const differences = [];
+  for (let y = 0; y < rows; ++y) {
+    for (let x = 0; x < columns; ++x) {
+      const [character, color, blink] = want[y][x];
+      const [shownCharacter, shownColor, shownBlink, background] = found[y][x];
+      const at = `${y + 1},${x + 1}`;
+      if (shownCharacter !== character) {
+        differences.push(`${at}: expected '${character}', found '${shownCharacter}'`);
+      } else if (character !== ' ' && (shownColor !== color || shownBlink !== blink)) {
+        differences.push(`${at} '${character}': expected colour ${color}${blink ? ' blinking' : ''}` +
+          `, found ${shownColor}${shownBlink ? ' blinking' : ''}`);
+      }
+      if (background !== 0) differences.push(`${at}: background ${background} instead of black`);
+    }
+  }
+  return differences;
+}
+
+function dump(found) {
+  return found.map((row, y) => String(y + 1).padStart(2) + '|' +
+    row.map((cell) => cell[0]).join('') + '|').join('\n');
+}
+
+async function expectScreen(page, name) {
+  const want = expected.screens[name];
+  assert.ok(want, 'no expected screen ' + name);
+  const differences = mismatches(want, await shownCells(page));
+  if (differences.length > 0) {
+    assert.fail(`screen ${name}: ${differences.length} cells differ:\n  ` +
+      differences.slice(0, 12).join('\n  ') + '\nfound\n' + dump(await shownCells(page)));
+  }
+}
+
+function jobOf(name) {
+  return expected.jobs.find((job) => job.name === name);
+}
+
+// From the menu to the sheet's print: its letter, "n" to its question and its answers.
+async function printSheet(page, job) {
+  await type(page, [job.letter, '\n']);
+  await expectScreen(page, job.confirmation);
+  await type(page, ['n', '\n']);
+  for (const answer of job.answers) await type(page, [...answer, '\n']);
+}
+
+async function state(page, what) {
+  return page.evaluate((key) => window.parchmentwardenry[key], what);
+}
+
+async function text(page, selector) {
+  return page.$eval(selector, (element) => element.hidden ? null : element.textContent);
+}
+
+// --- The printed page, read back from the PDF's text ---
+
+// pdftotext's words with their boxes, page by page.
+function pdfWords(pdf) {
+  const html = childProcess.execFileSync('pdftotext', ['-bbox', pdf, '-'], {encoding: 'utf8'});
+  const pages = html.split('<page ').slice(1);
+  return pages.map((page) => [...page.matchAll(
+      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
+    .map((m) => ({x: +m[1], y: +m[2], right: +m[3], text: decode(m[5])})));
+}
+
+function decode(html) {
+  return html.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
+    .replace(/&#39;|&apos;/g, '\'').replace(/&amp;/g, '&');
+}
+
+// The page's rows as text: each word at the column its left edge stands at, in the one advance
+// of the monospaced font; each row at its line, blank lines kept.
+function pageRows(words) {
+  const advances = words.map((word) => (word.right - word.x) / word.text.length)
+    .sort((a, b) => a - b);
+  const advance = advances[Math.floor(advances.length / 2)];
+  const left = Math.min(...words.map((word) => word.x));
+  // The words of one row stand within a point of each other; rows are a line's pitch apart.
+  const tops = [];
+  for (const top of words.map((word) => word.y).sort((a, b) => a - b)) {
+    if (!tops.length || top - tops[tops.length - 1] > 1) tops.push(top);
+  }
+  // The rows snap to whole device pixels: the pitch is the mean gap between neighbouring rows.
+  const gaps = tops.slice(1).map((top, i) => top - tops[i]);
+  const neighbours = gaps.filter((gap) => gap < 1.5 * Math.min(...gaps));
+  const pitch = neighbours.reduce((sum, gap) => sum + gap, 0) / neighbours.length;
+  const lines = [];
+  for (const word of words) {
+    const line = Math.round((word.y - tops[0]) / pitch);
+    const column = Math.round((word.x - left) / advance);
+    const row = (lines[line] || '').padEnd(column, ' ');
+    lines[line] = row.slice(0, column) + word.text + row.slice(column + word.text.length);
+  }
+  return {rows: Array.from(lines, (line) => line || ''), advance: advance, left: left,
+    right: Math.max(...words.map((word) => word.right)), top: tops[0],
+    bottom: tops[tops.length - 1] + pitch};
+}
+
+// The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
+// after the last word of a line and lines without words unseen before the first and after the
+// last, the common indent at the left.
+function goldenRows(names) {
+  const lines = names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
+    .join('').replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
+  while (lines.length && lines[lines.length - 1] === '') lines.pop();
+  while (lines.length && lines[0] === '') lines.shift();
+  const indent = Math.min(...lines.filter((line) => line).map((line) => line.search(/\S/)));
+  return lines.map((line) => line.slice(indent));
+}
+
+// --- The groups ---
+
+const groups = {};
+
+// Every screen, cell by cell, on the way through the menu, each sheet's question and the exit.
+groups.screens = async function (browser) {
+  const page = await openPage(browser);
+  await expectScreen(page, 'menu');
+  // The terminal's 16 colours are the PC's: the terminal's red (1) is the PC's red (4), its
+  // yellow the PC's brown, and so on.
+  assert.deepEqual(await page.evaluate(() => window.parchmentwardenry.term.options.theme), {
+    background: '#000000', foreground: '#AAAAAA', cursor: '#AAAAAA',
+    black: '#000000', red: '#AA0000', green: '#00AA00', yellow: '#AA5500', blue: '#0000AA',
+    magenta: '#AA00AA', cyan: '#00AAAA', white: '#AAAAAA', brightBlack: '#555555',
+    brightRed: '#FF5555', brightGreen: '#55FF55', brightYellow: '#FFFF55',
+    brightBlue: '#5555FF', brightMagenta: '#FF55FF', brightCyan: '#55FFFF', brightWhite: '#FFFFFF',
+  });
+  for (const job of expected.jobs) {
+    await type(page, [job.letter, '\n']);
+    await expectScreen(page, 'confirmation' + job.name);
+    await type(page, ['y', '\n']);
+    await expectScreen(page, 'menu');
+  }
+  // The screen's rows are text to a screen reader, which the terminal updates as it can.
+  await page.waitForFunction(() => /Enter Letter of your choice \?/.test(
+    document.querySelector('.xterm-accessibility-tree').textContent), {timeout: screenWait});
+  await type(page, ['x']);
+  await expectScreen(page, 'menuWithX');
+  await type(page, ['\n']);
+  await expectScreen(page, 'exitQuestion');
+  assert.deepEqual(page.outside, [], 'the page reached outside');
+  assert.deepEqual(page.errors, []);
+};
+
+// The keys as a user types them: Backspace, Left Arrow, Esc, a paste, and Ctrl+C's end.
+groups.keys = async function (browser) {
+  const page = await openPage(browser);
+  await type(page, ['q', 'Backspace']);
+  await expectScreen(page, 'menu');
+  await type(page, ['z', 'ArrowLeft']);
+  await expectScreen(page, 'menu');
+  await type(page, ['k', 'Escape']);
+  await expectScreen(page, 'menu');
+  // A paste arrives as typing does.
+  await page.evaluate(() => window.parchmentwardenry.term.paste('x'));
+  await settled(page);
+  await expectScreen(page, 'menuWithX');
+  await type(page, ['Backspace']);
+  // A long paste is typing too: the menu reads its line and refuses it as any wrong answer.
+  await page.evaluate(() => window.parchmentwardenry.term.paste('q'.repeat(5000) + '\r'));
+  await settled(page);
+  await type(page, ['Backspace']);
+  // The break key ends the program at the answer's end; the last screen stays.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await type(page, ['\n']);
+  await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
+  assert.match(await text(page, '#ended'), /The program has ended/);
+  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'TEXTAREA',
+    'the terminal kept the focus');
+  assert.deepEqual(page.errors, []);
+};
+
+// Every sheet printed, then saved as PDF on A4 and on Letter: one page, every row as golden.
+groups.sheets = async function (browser) {
+  const page = await openPage(browser);
+  await page.evaluate(() => {
+    window.parchmentwardenry.titles = [];
+    window.addEventListener('beforeprint',
+      () => window.parchmentwardenry.titles.push(document.title));
+  });
+  for (const job of expected.printJobs) {
+    await printSheet(page, job);
+    await expectScreen(page, 'menu');
+    const titles = await state(page, 'titles');
+    assert.equal(titles[titles.length - 1], 'Parchmentwardenry: ' + printTitles[job.name]);
+    for (const paper of papers) {
+      const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
+      await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
+      const pages = pdfWords(pdf);
+      assert.equal(pages.length, 1, `${job.name} on ${paper}: ${pages.length} pages`);
+      const shown = pageRows(pages[0]);
+      const want = goldenRows(goldenOf[job.name]);
+      assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), want,
+        `${job.name} on ${paper}`);
+      // Centred, and as large as fits: the text fills most of the page's width or height.
+      const size = paper === 'A4' ? [595.3, 841.9] : [612, 792];
+      const margin = 36;
+      assert.ok(Math.abs(shown.left - (size[0] - shown.right)) < shown.advance + 1,
+        `${job.name} on ${paper} is not centred: ${shown.left} and ${size[0] - shown.right}`);
+      const filled = Math.max((shown.right - shown.left) / (size[0] - 2 * margin),
+          (shown.bottom - shown.top) / (size[1] - 2 * margin));
+      assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
+    }
+  }
+  assert.deepEqual(await state(page, 'printed'),
+    expected.printJobs.map((job) => printTitles[job.name]));
+  assert.deepEqual(page.errors, []);
+};
+
+// A refused print is a printer fault: the recovery screen, its cause below the screen; "y"
+// tries again, "n" leads to the display check and the end.
+groups.faults = async function (browser) {
+  const refusing = () => {
+    window.print = () => {
+      throw new Error('printing is not allowed here');
+    };
+  };
+  const page = await openPage(browser, undefined, refusing);
+  await printSheet(page, jobOf('SpellBook'));
+  await expectScreen(page, 'recovery');
+  // The recovery screen's four tones, the sound allowed since the first key.
+  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4, {timeout: screenWait});
+  assert.equal(await text(page, '#cause'), 'The browser refused to print: printing is not allowed here');
+  await type(page, ['y', '\n']);
+  await expectScreen(page, 'menu');
+  // A print the browser ignores, as Chromium does for a while after a cancelled print.
+  await page.evaluate(() => {
+    window.print = () => {};
+  });
+  await printSheet(page, jobOf('Room'));
+  await expectScreen(page, 'recovery');
+  assert.equal(await text(page, '#cause'),
+    'The browser held the print dialog back; try again in a few seconds.');
+  await type(page, ['n', '\n']);
+  await expectScreen(page, 'displayCheckBelowRecovery');
+  await type(page, ['n', '\n']);
+  await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
+  await expectScreen(page, 'noticeAfterScrolling');
+  assert.deepEqual(await state(page, 'printed'), []);
+  assert.deepEqual(page.errors, []);
+};
+
+// The display check's box blinks: covered in one phase, shown in the other, the buffer the same.
+groups.blinking = async function (browser) {
+  const page = await openPage(browser, undefined, () => {
+    window.print = () => {};
+  });
+  await printSheet(page, jobOf('Assets'));
+  await type(page, ['n', '\n']);
+  await expectScreen(page, 'displayCheckBelowRecovery');
+  const box = await page.evaluate(() => {
+    const area = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const cell = window.parchmentwardenry.cell;
+    // Row 21, columns 1-3: the box.
+    return {x: area.left, y: area.top + 20 * cell.height, width: 3 * cell.width,
+      height: cell.height};
+  });
+  const redIn = async (phase) => {
+    await page.evaluate((shown) => {
+      document.body.dataset.blink = shown;
+    }, phase);
+    const shot = await page.screenshot({clip: box, encoding: 'base64'});
+    return page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      let red = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (pixels[i] > 0x80 && pixels[i + 1] < 0x40 && pixels[i + 2] < 0x40) ++red;
+      }
+      return red / (pixels.length / 4);
+    }, shot);
+  };
+  const shown = await redIn('shown');
+  const covered = await redIn('covered');
+  assert.ok(shown > 0.5, `the box shows ${shown} red`);
+  assert.equal(covered, 0, 'the covered box still shows red');
+  await expectScreen(page, 'displayCheckBelowRecovery');
+  assert.equal(await page.evaluate(() => window.parchmentwardenry.term.options.cursorBlink), true);
+  assert.deepEqual(page.errors, []);
+};
+
+// The screen takes the largest whole-pixel cell that fits and follows resizes; a window too
+// small shows the terminal program's notice, counted in 6 x 12 cells.
+groups.size = async function (browser) {
+  const page = await openPage(browser, {width: 1000, height: 700});
+  const screenSize = () => page.evaluate(() => {
+    const area = document.querySelector('.xterm-screen');
+    return document.getElementById('screen').classList.contains('out-of-sight') ? null :
+      [area.clientWidth, area.clientHeight];
+  });
+  // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
+  assert.deepEqual(await screenSize(), [960, 600]);
+  for (const [width, height, cells] of [[640, 400, [560, 350]], [1600, 1000, [1520, 950]]]) {
+    await page.setViewport({width: width, height: height});
+    await page.waitForFunction((w) => window.parchmentwardenry.cell.width === w, {},
+      cells[0] / 80);
+    assert.deepEqual(await screenSize(), cells, `${width}x${height}`);
+  }
+  // A resize storm, then a window too small: 300 / 6 = 50 columns, 200 / 12 = 16 rows.
+  for (let i = 0; i < 40; ++i) await page.setViewport({width: 500 + i * 20, height: 400 + i * 10});
+  await page.setViewport({width: 300, height: 200});
+  await page.waitForFunction(() => !document.getElementById('notice').hidden);
+  assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x16\nnow.');
+  assert.equal(await screenSize(), null);
+  // Keys typed meanwhile go to the program, as on the terminal.
+  await type(page, ['x']);
+  await page.setViewport({width: 1000, height: 700});
+  await page.waitForFunction(() => document.getElementById('notice').hidden);
+  await expectScreen(page, 'menuWithX');
+  assert.deepEqual(page.errors, []);
+};
+
+// The exit question's "y" ends the program: the last screen stays, and it starts again.
+groups.end = async function (browser) {
+  const page = await openPage(browser);
+  await type(page, ['x', '\n', 'y', '\n']);
+  await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
+  assert.match(await text(page, '#ended'), /The program has ended/);
+  const last = await shownCells(page);
+  assert.equal(last[11].map((cell) => cell[0]).join('').trim(), 'Exit to DOS Are you Sure? y');
+  await page.click('#again');
+  await page.waitForFunction(() => !window.parchmentwardenry.ended && window.parchmentwardenry.waiting);
+  await settled(page);
+  await expectScreen(page, 'menu');
+  assert.equal(await text(page, '#ended'), null);
+  // A page without WebAssembly says what it needs.
+  const bare = await openBare(browser);
+  assert.match(await text(bare, '#needs'), /needs WebAssembly/);
+  // One without scripts, too.
+  const scriptless = await browser.newPage();
+  await scriptless.setJavaScriptEnabled(false);
+  await scriptless.goto(pageUrl);
+  assert.match(await scriptless.evaluate(() => document.body.innerText),
+    /needs JavaScript and WebAssembly: turn JavaScript on/);
+  assert.deepEqual(page.errors, []);
+};
+
+async function openBare(browser) {
+  const page = await browser.newPage();
+  await page.setOfflineMode(true);
+  await page.evaluateOnNewDocument(() => {
+    delete window.WebAssembly;
+  });
+  await page.goto(pageUrl);
+  return page;
+}
+
+// A screenshot: the README's in doc/, the rest beside the tests' other output.
+async function shoot(page, name, directory = options.output) {
+  const file = path.join(directory, name + '.png');
+  await page.screenshot({path: file});
+  return file;
+}
+
+// The README's pictures, the menu and a printed sheet as its PDF's page shows it, and to look at
+// beside them a question and the recovery screen with its cause.
+groups.pictures = async function (browser) {
+  const page = await openPage(browser, {width: 800, height: 450});
+  await shoot(page, 'menu', options.pictures);
+  await type(page, ['s', '\n']);
+  await shoot(page, 'question');
+  await type(page, ['n', '\n']);
+  await expectScreen(page, 'menu');
+  const pdf = path.join(options.output, 'printed-sheet.pdf');
+  await page.pdf({path: pdf, format: 'A4'});
+  childProcess.execFileSync('pdftoppm', ['-png', '-singlefile', '-r', '64', pdf,
+    path.join(options.pictures, 'printed-sheet')]);
+  await page.evaluate(() => {
+    window.print = () => {};
+  });
+  await printSheet(page, jobOf('Room'));
+  await expectScreen(page, 'recovery');
+  await shoot(page, 'recovery');
+};
+
+async function main() {
+  const group = groups[options.group];
+  if (!group) throw new Error('no group ' + options.group);
+  const chromium = await launchChromium(puppeteer, options.chromium);
+  try {
+    await group(chromium.browser);
+  } finally {
+    await chromium.close();
+  }
+  console.log(`${options.group}: passed`);
+}
+
+main().catch((error) => {
+  console.error(error && error.stack || error);
+  process.exit(1);
+});

@@ -1,0 +1,320 @@
+// The page around the program: an 80x25 xterm.js terminal that shows the renderer's bytes, the
+// keyboard, the tones, the print dialog and the program's end. The program calls Module.page
+// (web/page.cpp); the tests read window.parchmentwardenry.
+(function () {
+  'use strict';
+
+  const columns = 80;
+  const rows = 25;
+  // Cells are twice as high as wide, at least 6 x 12 pixels.
+  const smallestCellWidth = 6;
+  const cellHeightPerWidth = 2;
+  // Room below the screen for the cause of a printer fault and the program's end.
+  const roomBelow = 48;
+  // DejaVu Sans Mono's advance and line height, in ems.
+  const fontAdvance = 1233 / 2048;
+  const fontLineHeight = (1901 + 483) / 2048;
+  const toneHertz = 800;
+  const toneSeconds = 0.25;
+  const toneVolume = 0.1;
+  const heldBack = 'The browser held the print dialog back; try again in a few seconds.';
+
+  const element = (id) => document.getElementById(id);
+  const screen = element('screen');
+  const notice = element('notice');
+  const cause = element('cause');
+  const ended = element('ended');
+  const sheet = element('sheet');
+  const sheetLines = element('sheet-lines');
+  const needs = element('needs');
+  const theme = JSON.parse(element('theme').textContent);
+
+  if (typeof WebAssembly !== 'object') {
+    needs.hidden = false;
+    return;
+  }
+
+  const term = new Terminal({
+    cols: columns,
+    rows: rows,
+    theme: theme,
+    fontFamily: '"Pward Mono", monospace',
+    cursorBlink: true,
+    cursorStyle: 'underline',
+    screenReaderMode: true,
+    scrollback: 0,
+    drawBoldTextInBrightColors: false,
+    minimumContrastRatio: 1,
+  });
+  term.open(screen);
+
+  // The keys typed and not taken yet, and the program's wait for them.
+  let typed = '';
+  let wakeProgram = null;
+  let breakPressed = false;
+  let audio = null;
+  // What the tests and the benchmarks read: the first paint and each key's echo, in ms after
+  // navigation started.
+  const state = {term: term, tonesPlayed: 0, writes: 0, waiting: false, runs: 0, printed: [],
+    firstPaint: null, echoes: [], scriptStart: performance.now(), moduleReady: null};
+  let keyDown = null;
+  // The key each write answers (null for none), until the terminal has drawn it.
+  let drawn = [];
+  term.onRender(() => {
+    const now = performance.now();
+    if (drawn.length === 0) return;
+    if (state.firstPaint === null) state.firstPaint = now;
+    for (const typedAt of drawn) {
+      if (typedAt !== null) state.echoes.push(now - typedAt);
+    }
+    drawn = [];
+  });
+  screen.addEventListener('keydown', () => {
+    keyDown = performance.now();
+  }, true);
+
+  function wake() {
+    if (wakeProgram) {
+      const resolve = wakeProgram;
+      wakeProgram = null;
+      resolve();
+    }
+  }
+
+  // Browsers allow sound once the user has typed.
+  function allowSound() {
+    if (audio) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    audio.resume();
+  }
+
+  // Ctrl+C is the break key; the rest goes to the program as its keys, pastes as typing.
+  term.onData((data) => {
+    // After the keys' echo: making the sound's context takes a while.
+    setTimeout(allowSound);
+    const pieces = data.split('\x03');
+    if (pieces.length > 1) breakPressed = true;
+    typed += pieces.join('');
+    if (typed) wake();
+  });
+
+  // The blinking text: a cover in the cell's background over each blinking run, shown half the
+  // time, so that the terminal's buffer keeps the text as the program wrote it.
+  const covers = document.createElement('div');
+  covers.className = 'blink-covers';
+  screen.appendChild(covers);
+
+  function colorOf(cell) {
+    if (cell.isBgPalette()) return themeColor(cell.getBgColor());
+    return theme.background;
+  }
+  const themeNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+    'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+    'brightCyan', 'brightWhite'];
+  function themeColor(number) {
+    return theme[themeNames[number]] || theme.background;
+  }
+
+  function coverBlinking() {
+    const area = screen.querySelector('.xterm-screen');
+    if (!area) return;
+    const width = area.clientWidth / columns;
+    const height = area.clientHeight / rows;
+    covers.style.left = area.offsetLeft + 'px';
+    covers.style.top = area.offsetTop + 'px';
+    covers.replaceChildren();
+    const buffer = term.buffer.active;
+    for (let y = 0; y < rows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      if (!line) continue;
+      let start = -1;
+      let background = null;
+      for (let x = 0; x <= columns; ++x) {
+        const cell = x < columns ? line.getCell(x) : null;
+        const blinking = cell && cell.isBlink() && cell.getChars().trim() !== '';
+        const color = blinking ? colorOf(cell) : null;
+        if (start >= 0 && color !== background) {
+          const cover = document.createElement('div');
+          cover.className = 'blink-cover';
+          cover.style.left = start * width + 'px';
+          cover.style.top = y * height + 'px';
+          cover.style.width = (x - start) * width + 'px';
+          cover.style.height = height + 'px';
+          cover.style.background = background;
+          covers.appendChild(cover);
+          start = -1;
+        }
+        if (blinking && start < 0) {
+          start = x;
+          background = color;
+        }
+      }
+    }
+  }
+
+  // The largest whole-pixel cell at which the screen fits the window, centred; the terminal
+  // program's notice where the smallest does not fit.
+  function fit() {
+    const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
+    const fitRows = Math.floor(window.innerHeight / (smallestCellWidth * cellHeightPerWidth));
+    const small = fitColumns < columns || fitRows < rows;
+    // Out of sight, the terminal keeps the keyboard's focus: keys typed meanwhile count.
+    screen.classList.toggle('out-of-sight', small);
+    notice.hidden = !small;
+    if (small) {
+      notice.textContent = state.module ?
+        state.module.UTF8ToString(state.module._smallWindowNotice(fitColumns, fitRows))
+            .replace(/\r\n/g, '\n') :
+        '';
+      return;
+    }
+    const width = Math.max(smallestCellWidth, Math.min(Math.floor(window.innerWidth / columns),
+        Math.floor((window.innerHeight - roomBelow) / (rows * cellHeightPerWidth))));
+    // A font size that makes the glyphs exactly a cell wide, and a line height that makes the rows
+    // exactly a cell high.
+    term.options.fontSize = width / fontAdvance;
+    const measured = term._core && term._core._charSizeService;
+    // The browser rounds glyph widths: the size is corrected to the width it measures.
+    for (let tries = 0; measured && measured.width && tries < 3; ++tries) {
+      if (Math.abs(measured.width - width) * columns < 0.5) break;
+      term.options.fontSize *= width / measured.width;
+    }
+    const glyphHeight = Math.ceil(measured && measured.height ||
+        term.options.fontSize * fontLineHeight);
+    term.options.lineHeight = (width * cellHeightPerWidth + 0.5) / glyphHeight;
+    state.cell = {width: width, height: width * cellHeightPerWidth};
+    requestAnimationFrame(coverBlinking);
+  }
+  window.addEventListener('resize', fit);
+
+  function playTone(delay) {
+    if (!audio || audio.state !== 'running') return;
+    const start = audio.currentTime + Math.max(delay, 0) / 1000;
+    const tone = audio.createOscillator();
+    const volume = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = toneHertz;
+    volume.gain.value = toneVolume;
+    tone.connect(volume).connect(audio.destination);
+    tone.start(start);
+    tone.stop(start + toneSeconds);
+    ++state.tonesPlayed;
+  }
+
+  // The print style sheet sizes the type from the page box and the sheet's longest line and
+  // number of lines (web/page.css).
+  function sizeSheet(lines) {
+    sheet.style.setProperty('--columns', Math.max(1, ...lines.map((line) => line.length)));
+    sheet.style.setProperty('--lines', lines.length);
+  }
+
+  // Opens the print dialog on the sheet: '' when it opened (printed or cancelled, which a page
+  // cannot tell apart), else the cause. Chromium holds print() back for some seconds after a
+  // cancelled print, opening nothing: that is seen as no 'beforeprint'.
+  function print(jobName, text) {
+    cause.textContent = '';
+    const lines = text.replace(/\n$/, '').split('\n');
+    sheetLines.textContent = lines.join('\n');
+    sizeSheet(lines);
+    const title = document.title;
+    document.title = 'Parchmentwardenry: ' + jobName;
+    let opened = false;
+    const seen = () => {
+      opened = true;
+    };
+    window.addEventListener('beforeprint', seen);
+    try {
+      window.print();
+    } catch (refusal) {
+      return 'The browser refused to print: ' + (refusal && refusal.message || refusal);
+    } finally {
+      window.removeEventListener('beforeprint', seen);
+      document.title = title;
+    }
+    if (!opened) return heldBack;
+    state.printed.push(jobName);
+    return '';
+  }
+
+  const page = {
+    write(bytes) {
+      ++state.writes;
+      term.write(bytes, () => {
+        --state.writes;
+        coverBlinking();
+        // Timed when the terminal has drawn it, which the browser paints at once.
+        drawn.push(keyDown);
+        keyDown = null;
+      });
+    },
+    takeInput() {
+      const taken = typed;
+      typed = '';
+      return taken;
+    },
+    waitForInput(timeout) {
+      if (typed) return Promise.resolve();
+      return new Promise((resolve) => {
+        // Waiting with a time-out, the program has keys to settle yet (a lone Esc's).
+        state.waiting = timeout === null;
+        const done = () => {
+          state.waiting = false;
+          resolve();
+        };
+        wakeProgram = done;
+        if (timeout !== null) {
+          setTimeout(() => {
+            if (wakeProgram === done) wake();
+          }, timeout);
+        }
+      });
+    },
+    discardInput() {
+      typed = '';
+    },
+    takeBreak() {
+      const pressed = breakPressed;
+      breakPressed = false;
+      return pressed;
+    },
+    playTone: playTone,
+    print: print,
+    showCause(text) {
+      cause.textContent = text;
+    },
+  };
+
+  // Runs the program; at its end the last screen stays, with the offer to start it again.
+  async function run() {
+    ended.hidden = true;
+    cause.textContent = '';
+    typed = '';
+    breakPressed = false;
+    term.reset();
+    ++state.runs;
+    await state.module.ccall('runProgram', null, [], [], {async: true});
+    ended.hidden = false;
+    state.ended = true;
+  }
+  element('again').addEventListener('click', () => {
+    state.ended = false;
+    term.focus();
+    run();
+  });
+  document.addEventListener('click', (event) => {
+    if (event.target.tagName !== 'BUTTON') term.focus();
+  });
+
+  window.parchmentwardenry = state;
+  fit();
+  term.focus();
+  Object.assign(window.parchmentwardenryPage, page);
+  window.parchmentwardenryModule.then((module) => {
+    state.moduleReady = performance.now();
+    state.module = module;
+    fit();
+    run();
+  });
+})();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "console/terminal.h"
+#include "protocol/key_decoder.h"
+#include "protocol/screen_renderer.h"
+#include "protocol/tone_queue.h"
+
+namespace parchmentwardenry {
+
+// The web page's terminal emulator as the program's display, keyboard and speaker, spoken to as
+// the terminal program speaks to a terminal. The screen is painted just before the program waits.
+class PageTerminal : public Terminal {
+ public:
+  PageTerminal();
+
+  void show(const Screen& screen) override { screen_ = screen; }
+  Key readKey() override;
+  void discardTypeAhead() override;
+  void soundTone() override;
+  bool hasGraphicsMode() const override { return true; }
+  bool actOnSignalsAndTellBreak() override;
+
+  // Paints what the program last showed; the page keeps it when the program ends.
+  void paint();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  ScreenRenderer renderer_;
+  KeyDecoder decoder_;
+  ToneQueue tones_;
+  std::optional<Screen> screen_;
+  Clock::time_point lastInput_ = Clock::now();
+};
+
+}  // namespace parchmentwardenry
