@@ -52,6 +52,7 @@
   let typed = '';
   let wakeProgram = null;
   let breakPressed = false;
+  let tooSmall = false;
   let audio = null;
   // What the tests and the benchmarks read: the first paint and each key's echo, in ms after
   // navigation started.
@@ -91,12 +92,14 @@
   }
 
   // Ctrl+C is the break key; the rest goes to the program as its keys, pastes as typing.
+  // While the window is too small for the screen, typed keys are dropped, as on the terminal; the
+  // break key still counts.
   term.onData((data) => {
     // After the keys' echo: making the sound's context takes a while.
     setTimeout(allowSound);
     const pieces = data.split('\x03');
     if (pieces.length > 1) breakPressed = true;
-    typed += pieces.join('');
+    if (!tooSmall) typed += pieces.join('');
     if (typed) wake();
   });
 
@@ -160,8 +163,11 @@
     const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
     const fitRows = Math.floor(window.innerHeight / (smallestCellWidth * cellHeightPerWidth));
     const small = fitColumns < columns || fitRows < rows;
-    // Out of sight, the terminal keeps the keyboard's focus: keys typed meanwhile count.
+    // Out of sight, the terminal keeps the keyboard's focus, so that typing works again at once
+    // when the window grows back.
     screen.classList.toggle('out-of-sight', small);
+    if (small) typed = '';
+    tooSmall = small;
     notice.hidden = !small;
     if (small) {
       notice.textContent = state.module ?

@@ -425,11 +425,11 @@ groups.size = async function (browser) {
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x16\nnow.');
   assert.equal(await screenSize(), null);
-  // Keys typed meanwhile go to the program, as on the terminal.
-  await type(page, ['x']);
+  // Keys typed meanwhile are dropped, as on the terminal, and the screen stands as it was.
+  await type(page, ['x', '\n']);
   await page.setViewport({width: 1000, height: 700});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
-  await expectScreen(page, 'menuWithX');
+  await expectScreen(page, 'menu');
   assert.deepEqual(page.errors, []);
 };
 

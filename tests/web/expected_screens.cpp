@@ -23,9 +23,9 @@ std::string jsonString(const std::string& text) {
 
 std::string screenJson(const ExpectedScreen& screen) {
   std::string json = "[";
-  for (int row = 1; row <= screenRows; ++row) {
+  for (int row = 1; row <= e2e::screenRows; ++row) {
     json += row == 1 ? "\n  [" : ",\n  [";
-    for (int column = 1; column <= screenColumns; ++column) {
+    for (int column = 1; column <= e2e::screenColumns; ++column) {
       const parchmentwardenry::testing::SeenCell cell = screen.expected(row, column);
       if (column > 1) json += ",";
       json += "[" +
