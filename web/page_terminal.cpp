@@ -19,12 +19,11 @@ TerminalTraits pageTraits() {
 
 }  // namespace
 
-PageTerminal::PageTerminal() : renderer_(pageTraits()) {}
+PageTerminal::PageTerminal(Now now) : now_(now), renderer_(pageTraits()) {}
 
 Key PageTerminal::readKey() {
   for (;;) {
-    const auto idle =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - lastInput_);
     if (const auto key = decoder_.next(idle)) return *key;
     paint();
     std::optional<std::chrono::milliseconds> timeout;
@@ -34,7 +33,7 @@ Key PageTerminal::readKey() {
     const std::string typed = page::takeInput();
     if (!typed.empty()) {
       decoder_.feed(typed);
-      lastInput_ = Clock::now();
+      lastInput_ = now_();
     }
   }
 }
@@ -46,7 +45,7 @@ void PageTerminal::discardTypeAhead() {
 
 // The page plays each tone when the queue says it starts; one the full queue drops is not played.
 void PageTerminal::soundTone() {
-  const auto now = Clock::now();
+  const auto now = now_();
   const auto lastEnd = tones_.lastEnd();
   tones_.add(now);
   if (tones_.lastEnd() == lastEnd) return;

@@ -14,7 +14,11 @@ namespace parchmentwardenry {
 // the terminal program speaks to a terminal. The screen is painted just before the program waits.
 class PageTerminal : public Terminal {
  public:
-  PageTerminal();
+  using Clock = std::chrono::steady_clock;
+  // Where the time comes from: the steady clock, or a test's own.
+  using Now = Clock::time_point (*)();
+
+  explicit PageTerminal(Now now = [] { return Clock::now(); });
 
   void show(const Screen& screen) override { screen_ = screen; }
   Key readKey() override;
@@ -27,13 +31,12 @@ class PageTerminal : public Terminal {
   void paint();
 
  private:
-  using Clock = std::chrono::steady_clock;
-
+  Now now_;
   ScreenRenderer renderer_;
   KeyDecoder decoder_;
   ToneQueue tones_;
   std::optional<Screen> screen_;
-  Clock::time_point lastInput_ = Clock::now();
+  Clock::time_point lastInput_ = now_();
 };
 
 }  // namespace parchmentwardenry

@@ -27,14 +27,20 @@ std::vector<int> toneDelays() {
   return delays;
 }
 
+// The terminal's clock, which only the test moves.
+PageTerminal::Clock::time_point testTime{};
+PageTerminal::Clock::time_point testNow() {
+  return testTime;
+}
+
 TEST(PageTerminalTest, TonesQueueAQuarterSecondApartAndAFullQueueDropsTheRest) {
   toneDelays();
-  PageTerminal terminal;
+  PageTerminal terminal(testNow);
   for (int tone = 0; tone < 40; ++tone) terminal.soundTone();
   const std::vector<int> delays = toneDelays();
   ASSERT_EQ(delays.size(), 32u);
   for (std::size_t i = 0; i < delays.size(); ++i)
-    EXPECT_NEAR(delays[i], 250 * static_cast<int>(i), 5) << "tone " << i;
+    EXPECT_EQ(delays[i], 250 * static_cast<int>(i)) << "tone " << i;
 }
 
 }  // namespace
