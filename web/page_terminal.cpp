@@ -44,8 +44,10 @@ void PageTerminal::discardTypeAhead() {
 }
 
 // The page plays each tone when the queue says it starts; one the full queue drops is not played.
+// The page starts the queued tones itself, so those due by now have started.
 void PageTerminal::soundTone() {
   const auto now = now_();
+  tones_.takeDue(now);
   const auto lastEnd = tones_.lastEnd();
   tones_.add(now);
   if (tones_.lastEnd() == lastEnd) return;

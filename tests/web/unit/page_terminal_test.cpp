@@ -43,5 +43,19 @@ TEST(PageTerminalTest, TonesQueueAQuarterSecondApartAndAFullQueueDropsTheRest) {
     EXPECT_EQ(delays[i], 250 * static_cast<int>(i)) << "tone " << i;
 }
 
+TEST(PageTerminalTest, ThePlayedTonesMakeRoomForMore) {
+  toneDelays();
+  PageTerminal terminal(testNow);
+  for (int tone = 0; tone < 32; ++tone) terminal.soundTone();
+  toneDelays();
+  testTime += std::chrono::milliseconds{250};
+  terminal.soundTone();
+  terminal.soundTone();
+  EXPECT_EQ(toneDelays(), std::vector<int>{7750}) << "one played, one place free";
+  testTime += std::chrono::seconds{60};
+  terminal.soundTone();
+  EXPECT_EQ(toneDelays(), std::vector<int>{0}) << "all played: a tone starts at once";
+}
+
 }  // namespace
 }  // namespace parchmentwardenry
