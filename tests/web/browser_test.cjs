@@ -22,26 +22,21 @@ const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
 
+// The terminal's 16 colours as the terminal emulator's theme names them, in the terminal's order.
+const terminalColorNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+  'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+  'brightCyan', 'brightWhite'];
 const columns = 80;
 const rows = 25;
-// The terminal's colour number of each PC palette colour's hue (blue is the terminal's 4, ...).
-const pcHueOfTerminal = [0, 4, 2, 6, 1, 5, 3, 7];
+// The PC's colours by their numbers, as #RRGGBB, and the terminal's number of each.
+const palette = expected.palette;
 // How long a screen may take to appear: generous, for a machine that is busy.
 const screenWait = 10000;
-// Each sheet's golden printout.
-const goldenOf = {
-  Assets: ['assets'], Character: ['character_base'], Room: ['room'], Monster: ['monster'],
-  Encounter: ['encounter'], SpellBook: ['spell_book'],
-  CharacterAllSections: ['character_base', 'character_racial', 'character_thief',
-    'character_clerical', 'character_psionic'],
-};
 const papers = ['A4', 'Letter'];
-// The name each sheet's print carries, after the program's in the page's title.
-const printTitles = {
-  Assets: 'assets sheet', Character: 'character sheet', Room: 'room sheet',
-  Monster: 'monster sheet', Encounter: 'random encounter table', SpellBook: 'spell book',
-  CharacterAllSections: 'character sheet',
-};
+// The page's title while a sheet prints is its print's title: the program's name, then the
+// sheet's, which the page keeps as the name of what it printed.
+const programTitle = 'Parchmentwardenry: ';
+const printedName = (job) => job.title.slice(programTitle.length);
 
 // --- The browser and the page ---
 
@@ -106,8 +101,7 @@ async function shownCells(page) {
     }
     return shown;
   }, columns, rows);
-  const pcColor = (terminal) => terminal < 0 ? terminal :
-    pcHueOfTerminal.indexOf(terminal & 7) + (terminal >= 8 ? 8 : 0);
+  const pcColor = (terminal) => terminal < 0 ? terminal : palette.terminal.indexOf(terminal);
   return cells.map((row) => row.map(([character, color, blink, background]) =>
     [character, pcColor(color), blink, pcColor(background)]));
 }
@@ -231,14 +225,12 @@ groups.screens = async function (browser) {
   const page = await openPage(browser);
   await expectScreen(page, 'menu');
   // The terminal's 16 colours are the PC's: the terminal's red (1) is the PC's red (4), its
-  // yellow the PC's brown, and so on.
-  assert.deepEqual(await page.evaluate(() => window.parchmentwardenry.term.options.theme), {
-    background: '#000000', foreground: '#AAAAAA', cursor: '#AAAAAA',
-    black: '#000000', red: '#AA0000', green: '#00AA00', yellow: '#AA5500', blue: '#0000AA',
-    magenta: '#AA00AA', cyan: '#00AAAA', white: '#AAAAAA', brightBlack: '#555555',
-    brightRed: '#FF5555', brightGreen: '#55FF55', brightYellow: '#FFFF55',
-    brightBlue: '#5555FF', brightMagenta: '#FF55FF', brightCyan: '#55FFFF', brightWhite: '#FFFFFF',
+  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey.
+  const theme = {background: palette.rgb[0], foreground: palette.rgb[7], cursor: palette.rgb[7]};
+  palette.rgb.forEach((rgb, color) => {
+    theme[terminalColorNames[palette.terminal[color]]] = rgb;
   });
+  assert.deepEqual(await page.evaluate(() => window.parchmentwardenry.term.options.theme), theme);
   for (const job of expected.jobs) {
     await type(page, [job.letter, '\n']);
     await expectScreen(page, 'confirmation' + job.name);
@@ -298,14 +290,14 @@ groups.sheets = async function (browser) {
     await printSheet(page, job);
     await expectScreen(page, 'menu');
     const titles = await state(page, 'titles');
-    assert.equal(titles[titles.length - 1], 'Parchmentwardenry: ' + printTitles[job.name]);
+    assert.equal(titles[titles.length - 1], job.title);
     for (const paper of papers) {
       const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
       await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
       const pages = pdfWords(pdf);
       assert.equal(pages.length, 1, `${job.name} on ${paper}: ${pages.length} pages`);
       const shown = pageRows(pages[0]);
-      const want = goldenRows(goldenOf[job.name]);
+      const want = goldenRows(job.golden);
       assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), want,
         `${job.name} on ${paper}`);
       // Centred, and as large as fits: the text fills most of the page's width or height.
@@ -318,8 +310,7 @@ groups.sheets = async function (browser) {
       assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
     }
   }
-  assert.deepEqual(await state(page, 'printed'),
-    expected.printJobs.map((job) => printTitles[job.name]));
+  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map(printedName));
   assert.deepEqual(page.errors, []);
 };
 

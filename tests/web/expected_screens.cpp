@@ -1,11 +1,13 @@
 // Writes the screens the page must show, as JSON, for the browser tests: the same expected
 // screens as the terminal's end-to-end tests, with the contact lines of the web build. Each
-// screen is 25 rows of 80 cells: [character, colour, blink], the colour -1 for a blank.
+// screen is 25 rows of 80 cells: [character, colour, blink], the colour -1 for a blank. Beside
+// them the sheets' jobs, with their titles and golden printouts, and the PC's palette.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/program_screens.h"
+#include "tests/support/pc_palette.h"
 
 using namespace parchmentwardenry;
 using namespace parchmentwardenry::e2e;
@@ -56,8 +58,15 @@ std::vector<Named> screens() {
   return all;
 }
 
-// Each sheet's job as the menu starts it: its letter, its question's screen and the character
-// sheet's answers.
+std::string stringsJson(const std::vector<std::string>& strings) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    json += (i > 0 ? "," : "") + jsonString(strings[i]);
+  return json + "]";
+}
+
+// Each sheet's job as the menu starts it: its letter, its question's screen, the character
+// sheet's answers, its print's title and the golden files of its printout.
 std::string jobsJson(const std::vector<SheetJob>& jobs) {
   std::string json = "[";
   for (const SheetJob& job : jobs) {
@@ -65,12 +74,24 @@ std::string jobsJson(const std::vector<SheetJob>& jobs) {
     json += "\n  {\"name\": " + jsonString(job.name) +
             ", \"letter\": " + jsonString(std::string(1, job.letter)) +
             ", \"confirmation\": " + jsonString("confirmation" + sheetJob(job.letter).name) +
-            ", \"answers\": [";
-    for (std::size_t i = 0; i < job.answers.size(); ++i)
-      json += (i > 0 ? "," : "") + jsonString(job.answers[i]);
-    json += "]}";
+            ", \"answers\": " + stringsJson(job.answers) + ", \"title\": " + jsonString(job.title) +
+            ", \"golden\": " + stringsJson(job.golden) + "}";
   }
   return json + "]";
+}
+
+// The PC's 16 colours as #RRGGBB, and the terminal's number of each.
+std::string paletteJson() {
+  namespace pc_palette = parchmentwardenry::testing::pc_palette;
+  std::vector<std::string> rgb;
+  std::string terminal;
+  for (int color = 0; color < 16; ++color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(pc_palette::rgb[color]));
+    rgb.push_back(text);
+    terminal += (color > 0 ? "," : "") + std::to_string(pc_palette::otherOrder(color));
+  }
+  return "{\"rgb\": " + stringsJson(rgb) + ", \"terminal\": [" + terminal + "]}";
 }
 
 }  // namespace
@@ -79,7 +100,8 @@ int main() {
   std::vector<SheetJob> printed = sheetJobs();
   printed.push_back(characterWithAllSections());
   std::string json = "{\"jobs\": " + jobsJson(sheetJobs()) +
-                     ",\n\"printJobs\": " + jobsJson(printed) + ",\n\"screens\": {";
+                     ",\n\"printJobs\": " + jobsJson(printed) + ",\n\"palette\": " + paletteJson() +
+                     ",\n\"screens\": {";
   bool first = true;
   for (const Named& named : screens()) {
     json += first ? "\n" : ",\n";
