@@ -265,6 +265,7 @@ groups.keys = async function (browser) {
   // A long paste is typing too: the menu reads its line and refuses it as any wrong answer.
   await page.evaluate(() => window.parchmentwardenry.term.paste('q'.repeat(5000) + '\r'));
   await settled(page);
+  await expectScreen(page, 'menu');
   await type(page, ['Backspace']);
   // The break key ends the program at the answer's end; the last screen stays.
   await page.keyboard.down('Control');
