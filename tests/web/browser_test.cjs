@@ -152,6 +152,21 @@ async function printSheet(page, job) {
   for (const answer of job.answers) await type(page, [...answer, '\n']);
 }
 
+// Each run of blinking characters on a screen, in whole cells.
+function blinkingRuns(screen) {
+  const runs = [];
+  screen.forEach((row, y) => row.forEach(([character, , blink], x) => {
+    const last = runs[runs.length - 1];
+    if (!blink || character === ' ') return;
+    if (last && last.row === y + 1 && last.column + last.columns === x + 1) {
+      ++last.columns;
+    } else {
+      runs.push({row: y + 1, column: x + 1, columns: 1, rows: 1});
+    }
+  }));
+  return runs;
+}
+
 async function state(page, what) {
   return page.evaluate((key) => window.parchmentwardenry[key], what);
 }
@@ -356,6 +371,39 @@ groups.blinking = async function (browser) {
   await printSheet(page, jobOf('Assets'));
   await type(page, ['n', '\n']);
   await expectScreen(page, 'displayCheckBelowRecovery');
+  // Left to itself, the page lays a cover over each blinking run and runs its blink on it.
+  const covers = await page.evaluate(() => {
+    const area = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const cell = window.parchmentwardenry.cell;
+    return [...document.querySelectorAll('.blink-cover')].map((cover) => {
+      const box = cover.getBoundingClientRect();
+      return {row: (box.top - area.top) / cell.height + 1,
+        column: (box.left - area.left) / cell.width + 1, columns: box.width / cell.width,
+        rows: box.height / cell.height,
+        animation: getComputedStyle(cover).animationName,
+        running: cover.getAnimations().map((animation) => animation.playState)};
+    });
+  });
+  const wholeCells = (cover) => Object.fromEntries(['row', 'column', 'columns', 'rows']
+    .map((key) => {
+      const cells = Math.round(cover[key]);
+      assert.ok(Math.abs(cover[key] - cells) < 0.05, `a cover's ${key} is ${cover[key]}`);
+      return [key, cells];
+    }));
+  assert.deepEqual(covers.map(wholeCells),
+    blinkingRuns(expected.screens.displayCheckBelowRecovery));
+  const blink = await page.evaluate(() => {
+    const keyframes = [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules])
+      .find((rule) => rule instanceof CSSKeyframesRule && rule.name === 'blink');
+    return keyframes &&
+      [...keyframes.cssRules].map((frame) => [frame.keyText, frame.style.opacity]);
+  });
+  // Each second the text shows for its first half; the cover hides it for the second.
+  assert.deepEqual(blink, [['0%', '0'], ['50%', '1']]);
+  for (const cover of covers) {
+    assert.equal(cover.animation, 'blink');
+    assert.deepEqual(cover.running, ['running']);
+  }
   const box = await page.evaluate(() => {
     const area = document.querySelector('.xterm-screen').getBoundingClientRect();
     const cell = window.parchmentwardenry.cell;
