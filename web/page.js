@@ -97,7 +97,9 @@
   term.onData((data) => {
     // After the keys' echo: making the sound's context takes a while.
     setTimeout(allowSound);
-    const pieces = data.split('\x03');
+    // A NUL (Ctrl+Space) would end the text the program is handed; the keyboard decoder drops
+    // it anyway.
+    const pieces = data.replace(/\0/g, '').split('\x03');
     if (pieces.length > 1) breakPressed = true;
     if (!tooSmall) typed += pieces.join('');
     if (typed) wake();
