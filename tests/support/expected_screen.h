@@ -99,8 +99,8 @@ class ExpectedScreen {
   // What the cell at `row`, `column` should show: its character, and for a visible character its
   // colour and blink (a blank's colour is -1: not compared).
   SeenCell expected(int row, int column) const {
-    const Expected& cell = cells_.at(static_cast<std::size_t>(row - 1))
-                               .at(static_cast<std::size_t>(column - 1));
+    const Expected& cell =
+        cells_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
     return {cell.character, cell.color, cell.blink, 0};
   }
 
