@@ -470,6 +470,13 @@ bool PtySession::programWaitsToWrite() const {
                              [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
 }
 
+std::size_t PtySession::unreadInput() const {
+  int count = 0;
+  if (::ioctl(shared_, FIONREAD, &count) != 0)
+    throw std::runtime_error(std::string("FIONREAD: ") + std::strerror(errno));
+  return static_cast<std::size_t>(count);
+}
+
 std::vector<std::pair<std::string, char>> PtySession::programChildren() const {
   std::vector<std::pair<std::string, char>> children;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {

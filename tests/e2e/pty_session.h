@@ -155,6 +155,8 @@ class PtySession {
   // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
   // call and the descriptors it watches.
   bool programWaitsToWrite() const;
+  // How many bytes typed the program has not read yet, as the terminal holds them.
+  std::size_t unreadInput() const;
   // The program's children, each one's command name and state letter, from /proc.
   std::vector<std::pair<std::string, char>> programChildren() const;
   // User and system time the program used, once waitExit has seen it end.

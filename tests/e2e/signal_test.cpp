@@ -311,7 +311,7 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
   s.type(
       "\x7f\x7f\x7f"
       "c\r");
-  s.waitUntil([] { return false; }, 200ms);
+  ASSERT_TRUE(s.waitUntil([&] { return s.unreadInput() == 0; })) << "the keys were not read";
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
   s.waitUntil([] { return false; }, 200ms);
