@@ -448,6 +448,21 @@ std::optional<char> PtySession::programState() const {
   return text[nameEnd + 2];
 }
 
+std::optional<unsigned long> PtySession::programContextSwitches() const {
+  std::ifstream status("/proc/" + std::to_string(program_) + "/status");
+  std::optional<unsigned long> voluntary, involuntary;
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    unsigned long count = 0;
+    if (!(fields >> name >> count)) continue;
+    if (name == "voluntary_ctxt_switches:") voluntary = count;
+    if (name == "nonvoluntary_ctxt_switches:") involuntary = count;
+  }
+  if (!voluntary || !involuntary) return std::nullopt;
+  return *voluntary + *involuntary;
+}
+
 bool PtySession::programWaitsToWrite() const {
   std::ifstream call("/proc/" + std::to_string(program_) + "/syscall");
   long number = -1;

@@ -152,6 +152,9 @@ class PtySession {
   pid_t programPid() const { return program_; }
   // The program's state letter from /proc (R, S, T, Z, ...); nothing once it has been reaped.
   std::optional<char> programState() const;
+  // How many times the program has been switched out, voluntarily or not, from /proc: a count
+  // that grows each time it runs; nothing once it has been reaped.
+  std::optional<unsigned long> programContextSwitches() const;
   // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
   // call and the descriptors it watches.
   bool programWaitsToWrite() const;

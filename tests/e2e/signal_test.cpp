@@ -691,9 +691,14 @@ TEST_P(BackgroundWaitTest, AnEndingSignalEndsItWithItsStatusAndTheTerminalUntouc
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
     s.typeSuspendKey();
     ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+    const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
+    ASSERT_TRUE(switchesStopped);
     s.background();
-    // Continued, it stops again before it takes the terminal over.
-    s.waitUntil([] { return false; }, 100ms);
+    // Continued, it runs, and stops again before it takes the terminal over.
+    ASSERT_TRUE(s.waitUntil([&] {
+      return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
+    })) << "not continued, or not stopped again: "
+        << s.programState().value_or('?');
   }
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   const std::size_t before = s.output().size();
