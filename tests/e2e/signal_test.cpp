@@ -839,7 +839,8 @@ TEST_F(ResumedOutputTest, ATerminalThatTakesOutputAgainGetsAllOfItAndTheProgramG
   PtySession& s = startAtMenu();
   s.stopOutput();
   s.type("ab");
-  s.waitUntil([] { return false; }, 200ms);
+  // The echo is held: the terminal takes none of it, and the program waits for room to write.
+  ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsToWrite(); })) << "nothing written";
   ASSERT_TRUE(menuScreen().shownBy(s)) << "the terminal took output while stopped";
   s.resumeOutput();
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
