@@ -107,9 +107,11 @@ std::string lpErrorText(int error) {
 
 std::optional<std::string> LpProcess::start(const std::vector<std::string>& arguments) {
   auto input = makePipe(true);
+  if (!input) return lpErrorText(errno);
   auto output = makePipe(false);
+  if (!output) return lpErrorText(errno);
   const int childEnds = signals::childEnds();
-  if (!input || !output || childEnds < 0) return lpErrorText(errno);
+  if (childEnds < 0) return lpErrorText(errno);
   jobPipe_ = std::move(*input);
   outputPipe_ = std::move(*output);
   // Bytes from an lp that ended earlier say nothing of this one.
@@ -136,6 +138,11 @@ bool LpProcess::serve(std::string_view job) {
   for (pollfd& entry : watched_) entry.revents = 0;
   if (!childEnded) return false;
   signals::drainChildEnds();
+  return endedByNow();
+}
+
+bool LpProcess::endedByNow() {
+  if (pid_ < 0) return true;
   if (!ended()) return false;
   readOutput();
   return true;

@@ -57,6 +57,8 @@ class LpProcess {
   std::span<pollfd> watched() { return watched_; }
   // Handles what the last wait found, writing on of `job`; true once lp has ended.
   bool serve(std::string_view job);
+  // Whether lp has ended, its SIGCHLD seen or not; once it has, its last words are read.
+  bool endedByNow();
   // After lp has ended: its wait status; nothing, with errno set, when it could not be read.
   std::optional<int> status() const;
   void stop();

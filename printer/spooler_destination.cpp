@@ -91,6 +91,8 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
   while (!ended) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left <= std::chrono::milliseconds::zero()) {
+      // An lp that has ended is no time-out, whether or not the wait was told of its end.
+      if (lp.endedByNow()) break;
       return {printer_status::timeout, timeOutCause(lp.wholeJobRead(), timeout_)};
     }
     const WaitResult waited = waiter_.waitReady(lp.watched(), left);

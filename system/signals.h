@@ -54,7 +54,9 @@ inline constexpr Disposition dispositions[] = {
     // In the background, the program stops as it reads the terminal or first sets it up.
     {SIGTTIN, DefaultAction::stops, Taken::leftAtDefault},
     {SIGTTOU, DefaultAction::stops, Taken::leftAtDefault},
-    // A printer that goes away, a file that cannot grow.
+    // A printer or a reader that goes away, a file that cannot grow: the write fails instead.
+    // main also blocks SIGPIPE for the whole run, so that it never ends the program whatever
+    // action it is found with.
     {SIGPIPE, DefaultAction::ends, Taken::ignored},
     {SIGXFSZ, DefaultAction::ends, Taken::ignored},
     // Ignored, it would let the system reap lp before its status is read.

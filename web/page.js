@@ -97,7 +97,9 @@
   term.onData((data) => {
     // After the keys' echo: making the sound's context takes a while.
     setTimeout(allowSound);
-    const pieces = data.split('\x03');
+    // A NUL (Ctrl+Space) would end the text the program is handed; the keyboard decoder drops
+    // it anyway.
+    const pieces = data.replace(/\0/g, '').split('\x03');
     if (pieces.length > 1) breakPressed = true;
     if (!tooSmall) typed += pieces.join('');
     if (typed) wake();
@@ -161,7 +163,9 @@
   // program's notice where the smallest does not fit.
   function fit() {
     const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
-    const fitRows = Math.floor(window.innerHeight / (smallestCellWidth * cellHeightPerWidth));
+    // The room below the screen, for a cause and the program's end, is not the screen's.
+    const fitRows = Math.floor((window.innerHeight - roomBelow) /
+        (smallestCellWidth * cellHeightPerWidth));
     const small = fitColumns < columns || fitRows < rows;
     // Out of sight, the terminal keeps the keyboard's focus, so that typing works again at once
     // when the window grows back.

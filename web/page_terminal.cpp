@@ -41,7 +41,7 @@ Key PageTerminal::readKey() {
 
 void PageTerminal::discardTypeAhead() {
   page::discardInput();
-  decoder_ = KeyDecoder{};
+  decoder_.discard();
 }
 
 // The page plays each tone when the queue says it starts; one the full queue drops is not played.

@@ -1,34 +1,18 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/test_locale.h"
 
 namespace parchmentwardenry::e2e {
 
-// A locale made with localedef for the tests alone, in a folder of its own (LOCPATH).
-struct TestLocale {
-  std::string name;
-  std::string source;   // localedef's input
-  std::string charmap;  // localedef's character map, which iconv names alike
-  bool eightBit;
-  std::string locale() const { return source + "." + charmap; }
-};
-
-inline const TestLocale latin1{"Latin1", "en_US", "ISO-8859-1", true};
-inline const TestLocale koi8r{"Koi8R", "ru_RU", "KOI8-R", true};
-inline const TestLocale gb18030{"Gb18030", "zh_CN", "GB18030", false};
-inline const TestLocale eucJp{"EucJp", "ja_JP", "EUC-JP", false};
-
-// Whether localedef (the package locales) could make `locale` in `folder`.
-inline bool makeLocale(const TestLocale& locale, const std::filesystem::path& folder) {
-  std::filesystem::create_directories(folder);
-  const std::string command = "localedef -i " + locale.source + " -f " + locale.charmap + " '" +
-                              (folder / locale.locale()).string() + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
+using testing::eucJp;
+using testing::gb18030;
+using testing::koi8r;
+using testing::latin1;
+using testing::makeLocale;
+using testing::TestLocale;
 
 // The program runs in `locale`, made in `folder`, in a terminal that takes bytes in its set.
 inline void useLocale(SessionOptions& options, const TestLocale& locale,

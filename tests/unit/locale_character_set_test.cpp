@@ -14,6 +14,7 @@
 #include "protocol/key_decoder.h"
 #include "protocol/screen_encoding.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_locale.h"
 
 namespace parchmentwardenry {
 namespace {
@@ -36,9 +37,7 @@ struct Cause {
 // screen's characters and the causes' words.
 struct LocaleCase {
   std::string name;
-  std::string source;   // localedef's input; empty for a locale built in
-  std::string charmap;  // localedef's character map
-  std::string locale;
+  std::optional<testing::TestLocale> made;  // none for the C locale, which is built in
   CharacterSet::Kind kind;
   std::string typed;
   std::u32string keys;
@@ -50,15 +49,15 @@ void PrintTo(const LocaleCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+std::string localeOf(const LocaleCase& c) {
+  return c.made ? c.made->locale() : "C";
+}
+
 // The set as the locale gives it, read with LOCPATH and LC_ALL set as a session has them.
 std::optional<CharacterSet> readIn(const LocaleCase& c, const testing::TempDirectory& folder) {
-  if (!c.source.empty()) {
-    const std::string command = "localedef -i " + c.source + " -f " + c.charmap + " '" +
-                                (folder.path() / c.locale).string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return std::nullopt;
-  }
+  if (c.made && !testing::makeLocale(*c.made, folder.path())) return std::nullopt;
   setenv("LOCPATH", folder.path().c_str(), 1);
-  setenv("LC_ALL", c.locale.c_str(), 1);
+  setenv("LC_ALL", localeOf(c).c_str(), 1);
   CharacterSet set = readLocaleCharacterSet();
   std::setlocale(LC_CTYPE, "C");
   unsetenv("LC_ALL");
@@ -83,7 +82,7 @@ TEST_P(LocaleCharacterSetTest, KeysScreensAndCausesGoInTheLocalesSet) {
   const LocaleCase& c = GetParam();
   const testing::TempDirectory folder;
   const std::optional<CharacterSet> set = readIn(c, folder);
-  ASSERT_TRUE(set) << "localedef could not make " << c.locale << " (the package locales)";
+  ASSERT_TRUE(set) << "localedef could not make " << localeOf(c) << " (the package locales)";
   EXPECT_EQ(set->kind, c.kind);
 
   KeyDecoder whole(*set);
@@ -113,9 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The C locale's ASCII goes as UTF-8.
         LocaleCase{"C",
-                   "",
-                   "",
-                   "C",
+                   std::nullopt,
                    Kind::utf8,
                    "\xC3\xA9\xE2\x94\x8C",
                    U"é┌",
@@ -124,9 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // é½ñ; a CSI byte, which no character has. £ is 0xA3; the lines come from the
         // line-drawing set, and α stands in as '?'.
         LocaleCase{"Latin1",
-                   "en_US",
-                   "ISO-8859-1",
-                   "en_US.ISO-8859-1",
+                   testing::latin1,
                    Kind::eightBit,
                    "\xE9\xBD\xF1\x9B",
                    U"é½ñ",
@@ -135,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         // жд, which code page 437 has not; x; the degree sign at 0x9C and the line ─ at 0x80, which
         // are never sent: they come from the line-drawing set. ═ is 0xA0.
         LocaleCase{"Koi8R",
-                   "ru_RU",
-                   "KOI8-R",
-                   "ru_RU.KOI8-R",
+                   testing::koi8r,
                    Kind::eightBit,
                    "\xD6\xC4x\x9C\x80",
                    U"x°─",
@@ -146,9 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // ñ in four bytes; 中, dropped; é in two; a lead byte cut short by the arrow to the left;
         // x. ñ and ░ are one column wide, é and the lines two: they get their stand-ins.
         LocaleCase{"Gb18030",
-                   "zh_CN",
-                   "GB18030",
-                   "zh_CN.GB18030",
+                   testing::gb18030,
                    Kind::multibyte,
                    "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6\x81\x1B[Dx",
                    U"ñé◁x",
@@ -162,9 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         // code page 437's characters is one column wide here: é stands in as '?', and the set
         // has no block.
         LocaleCase{"EucJp",
-                   "ja_JP",
-                   "EUC-JP",
-                   "ja_JP.EUC-JP",
+                   testing::eucJp,
                    Kind::multibyte,
                    "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x\xA8\xA3",
                    U"éx┌",

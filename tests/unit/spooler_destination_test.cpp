@@ -378,6 +378,26 @@ echo "$1 $6 $7" > "$DIR/session")");
   EXPECT_EQ(terminal, 0) << "lp has a controlling terminal";
 }
 
+// A wait that is never told of lp's end: the pipe its SIGCHLD wakes, the last one watched, is left
+// out, as when signals keep the wait from looking at it.
+class WaitBlindToLpsEnd : public Waiter {
+ public:
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
+    const int ready = ::poll(watched.data(), watched.size() - 1, static_cast<int>(timeout.count()));
+    watched.back().revents = 0;
+    return ready > 0 ? WaitResult::ready : WaitResult::timedOut;
+  }
+};
+
+TEST_F(SpoolerDestinationTest, AnLpThatHasEndedIsNoTimeOutThoughItsEndWasNotTold) {
+  fakeLp(R"(cat > "$DIR/job")");
+  WaitBlindToLpsEnd waiter;
+  SpoolerDestination destination("", shortTimeout, waiter, causes_);
+  EXPECT_EQ(print(destination, sheetBytes()), 0);
+  EXPECT_TRUE(writtenCauses(causes_).empty());
+  EXPECT_FALSE(hasChildren());
+}
+
 TEST_F(SpoolerDestinationTest, TimeSpentStoppedIsNotLpsDelay) {
   fakeLp("cat > /dev/null");
   PollWaiter waiter;

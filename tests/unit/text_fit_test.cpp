@@ -3,59 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "sheets/assets_sheet.h"
-#include "sheets/character_sheet.h"
-#include "sheets/encounter_table.h"
-#include "sheets/monster_sheet.h"
-#include "sheets/room_sheet.h"
-#include "sheets/spell_book.h"
 #include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
 #include "tests/support/fitted_options.h"
+#include "tests/support/sheet_jobs.h"
 
 namespace parchmentwardenry {
 namespace {
 
-using testing::cleanPrint;
-
-struct PrintedSheet {
-  std::string name;
-  char letter;
-  std::function<void(PrinterPort&)> print;
-};
-void PrintTo(const PrintedSheet& sheet, std::ostream* out) {
-  *out << sheet.name;
-}
-
-std::function<void(PrinterPort&)> characterSheet(CharacterTraits traits) {
-  return [traits](PrinterPort& port) { printCharacterSheet(port, traits); };
-}
-
-class SheetFitTest : public ::testing::TestWithParam<PrintedSheet> {};
+class SheetFitTest : public ::testing::TestWithParam<testing::SheetJob> {};
 
 // The options of each sheet's bytes as the program prints them, against those worked out by
 // hand from its lines.
 TEST_P(SheetFitTest, IsTheHandWorkedFit) {
-  const PrintedSheet& sheet = GetParam();
-  EXPECT_EQ(fitOnPaper(extentOf(cleanPrint(sheet.print))).options(),
-            testing::fittedOptions(sheet.letter));
+  const testing::SheetJob& job = GetParam();
+  EXPECT_EQ(fitOnPaper(extentOf(testing::printedByMenu(job))).options(),
+            testing::fittedOptions(job.letter));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, SheetFitTest,
-                         ::testing::Values(PrintedSheet{"Assets", 'a', printAssetsSheet},
-                                           PrintedSheet{"CharacterNoSection", 'c',
-                                                        characterSheet({"y", "n", "n", "n"})},
-                                           PrintedSheet{"CharacterAllSections", 'c',
-                                                        characterSheet({"n", "y", "y", "y"})},
-                                           PrintedSheet{"Room", 'd', printRoomSheet},
-                                           PrintedSheet{"Monster", 'm', printMonsterSheet},
-                                           PrintedSheet{"Encounter", 'r', printEncounterTable},
-                                           PrintedSheet{"SpellBook", 's', printSpellBook}),
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetFitTest, ::testing::ValuesIn(testing::jobsAndAllSections()),
                          testing::caseName);
 
 struct ExtentCase {

@@ -419,12 +419,21 @@ groups.size = async function (browser) {
       cells[0] / 80);
     assert.deepEqual(await screenSize(), cells, `${width}x${height}`);
   }
-  // A resize storm, then a window too small: 300 / 6 = 50 columns, 200 / 12 = 16 rows.
+  // A resize storm, then a window too small: 300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows, the
+  // room below the screen left out.
   for (let i = 0; i < 40; ++i) await page.setViewport({width: 500 + i * 20, height: 400 + i * 10});
   await page.setViewport({width: 300, height: 200});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
-  assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x16\nnow.');
+  assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x12\nnow.');
   assert.equal(await screenSize(), null);
+  // 80 x 25 cells of 6 x 12 and the room below them fit in 480 x 348, and not in one row less.
+  await page.setViewport({width: 480, height: 347});
+  await page.waitForFunction(() => !document.getElementById('notice').hidden);
+  await page.setViewport({width: 480, height: 348});
+  await page.waitForFunction(() => document.getElementById('notice').hidden);
+  assert.deepEqual(await screenSize(), [480, 300]);
+  await page.setViewport({width: 300, height: 200});
+  await page.waitForFunction(() => !document.getElementById('notice').hidden);
   // Keys typed meanwhile are dropped, as on the terminal, and the screen stands as it was.
   await type(page, ['x', '\n']);
   await page.setViewport({width: 1000, height: 700});
