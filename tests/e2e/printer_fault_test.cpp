@@ -92,29 +92,35 @@ INSTANTIATE_TEST_SUITE_P(Ends, GoneErrorOutputTest,
                          });
 
 // The check ends the program while the recovery screen's bells still play: a signal then cuts
-// the play-out short, and the terminal is given back all the same.
+// the play-out short, and the terminal is given back all the same. On a busy machine the bells may
+// play out before the signal can be sent; the scenario is then tried again, a few times.
 TEST_F(PrinterFaultTest, ASignalWhileTheLastBellsPlayStillGivesTheTerminalBack) {
+  constexpr int tries = 3;
   fs::create_symlink("/dev/full", printout());
-  PtySession& s = startAtMenu();
-  ASSERT_TRUE(printSheet('a'));
-  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
-  s.type("n\r");
-  // Typed once the check shows: a key typed ahead of it would be thrown away.
-  ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
-  s.type("n\r");
-  ASSERT_TRUE(s.waitUntil([&] { return noticeAfterScrolling().shownBy(s); }));
-  // Fewer than the four bells out: the last tone has not begun, so the play-out has a quarter of a
-  // second to go at least.
-  ASSERT_LT(bells(), 4u) << "the bells had played out before the signal could be sent";
-  s.sendSignal(SIGTERM);
-  const std::optional<int> status = s.waitExit();
-  ASSERT_TRUE(status);
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 143) << "the signal did not cut the play-out short";
-  EXPECT_TRUE(settingsRestored());
-  EXPECT_TRUE(s.cursorVisible());
-  EXPECT_EQ(s.output().find("terminate"), std::string::npos);
-  EXPECT_NE(s.output().rfind("\x1b[?7h"), std::string::npos) << "autowrap not given back";
+  for (int attempt = 1; attempt <= tries; ++attempt) {
+    PtySession& s = startAtMenu();
+    ASSERT_TRUE(printSheet('a'));
+    ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+    s.type("n\r");
+    // Typed once the check shows: a key typed ahead of it would be thrown away.
+    ASSERT_TRUE(waitForScreen(displayCheckBelowRecovery(), {24, 3}));
+    s.type("n\r");
+    ASSERT_TRUE(s.waitUntil([&] { return noticeAfterScrolling().shownBy(s); }));
+    // Fewer than the four bells out, all the output so far read: the last tone has not begun, so
+    // the play-out has a quarter of a second to go at least.
+    if (s.waitUntil([&] { return bells() >= 4; }, 0ms)) continue;
+    s.sendSignal(SIGTERM);
+    const std::optional<int> status = s.waitExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 143) << "the signal did not cut the play-out short";
+    EXPECT_TRUE(settingsRestored());
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_EQ(s.output().find("terminate"), std::string::npos);
+    EXPECT_NE(s.output().rfind("\x1b[?7h"), std::string::npos) << "autowrap not given back";
+    return;
+  }
+  FAIL() << "in each of " << tries << " tries the bells had played out before the signal";
 }
 
 TEST_F(PrinterFaultTest, FifoWithNoReaderShowsTheSameRecoveryScreen) {

@@ -448,6 +448,21 @@ std::optional<char> PtySession::programState() const {
   return text[nameEnd + 2];
 }
 
+std::optional<unsigned long> PtySession::programContextSwitches() const {
+  std::ifstream status("/proc/" + std::to_string(program_) + "/status");
+  std::optional<unsigned long> voluntary, involuntary;
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    unsigned long count = 0;
+    if (!(fields >> name >> count)) continue;
+    if (name == "voluntary_ctxt_switches:") voluntary = count;
+    if (name == "nonvoluntary_ctxt_switches:") involuntary = count;
+  }
+  if (!voluntary || !involuntary) return std::nullopt;
+  return *voluntary + *involuntary;
+}
+
 bool PtySession::programWaitsToWrite() const {
   std::ifstream call("/proc/" + std::to_string(program_) + "/syscall");
   long number = -1;
@@ -468,6 +483,13 @@ bool PtySession::programWaitsToWrite() const {
   ::close(memory);
   return read && std::any_of(watched.begin(), watched.end(),
                              [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+}
+
+std::size_t PtySession::unreadInput() const {
+  int count = 0;
+  if (::ioctl(shared_, FIONREAD, &count) != 0)
+    throw std::runtime_error(std::string("FIONREAD: ") + std::strerror(errno));
+  return static_cast<std::size_t>(count);
 }
 
 std::vector<std::pair<std::string, char>> PtySession::programChildren() const {

@@ -152,9 +152,14 @@ class PtySession {
   pid_t programPid() const { return program_; }
   // The program's state letter from /proc (R, S, T, Z, ...); nothing once it has been reaped.
   std::optional<char> programState() const;
+  // How many times the program has been switched out, voluntarily or not, from /proc: a count
+  // that grows each time it runs; nothing once it has been reaped.
+  std::optional<unsigned long> programContextSwitches() const;
   // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
   // call and the descriptors it watches.
   bool programWaitsToWrite() const;
+  // How many bytes typed the program has not read yet, as the terminal holds them.
+  std::size_t unreadInput() const;
   // The program's children, each one's command name and state letter, from /proc.
   std::vector<std::pair<std::string, char>> programChildren() const;
   // User and system time the program used, once waitExit has seen it end.

@@ -311,7 +311,7 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
   s.type(
       "\x7f\x7f\x7f"
       "c\r");
-  s.waitUntil([] { return false; }, 200ms);
+  ASSERT_TRUE(s.waitUntil([&] { return s.unreadInput() == 0; })) << "the keys were not read";
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
   s.waitUntil([] { return false; }, 200ms);
@@ -691,9 +691,14 @@ TEST_P(BackgroundWaitTest, AnEndingSignalEndsItWithItsStatusAndTheTerminalUntouc
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
     s.typeSuspendKey();
     ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+    const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
+    ASSERT_TRUE(switchesStopped);
     s.background();
-    // Continued, it stops again before it takes the terminal over.
-    s.waitUntil([] { return false; }, 100ms);
+    // Continued, it runs, and stops again before it takes the terminal over.
+    ASSERT_TRUE(s.waitUntil([&] {
+      return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
+    })) << "not continued, or not stopped again: "
+        << s.programState().value_or('?');
   }
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   const std::size_t before = s.output().size();
@@ -834,7 +839,8 @@ TEST_F(ResumedOutputTest, ATerminalThatTakesOutputAgainGetsAllOfItAndTheProgramG
   PtySession& s = startAtMenu();
   s.stopOutput();
   s.type("ab");
-  s.waitUntil([] { return false; }, 200ms);
+  // The echo is held: the terminal takes none of it, and the program waits for room to write.
+  ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsToWrite(); })) << "nothing written";
   ASSERT_TRUE(menuScreen().shownBy(s)) << "the terminal took output while stopped";
   s.resumeOutput();
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));

@@ -301,7 +301,7 @@ class FakeLpTest : public ProgramTest {
 // changes keep arriving, each one pending as the next wait begins: lp's end is still seen, and
 // the sheet counts as printed.
 TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
-  fakeLp("cat > job; sleep 1; exit 0");
+  fakeLp("cat > job; sleep 0.2; exit 0");
   PtySession& s = startSpooler();
   ASSERT_TRUE(printSheet('d'));
   const ExpectedScreen printing = roomSheetPrintingScreen();

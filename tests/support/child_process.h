@@ -66,6 +66,11 @@ inline pid_t launch(std::vector<std::string> command, const StandardFiles& files
   if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child > 0) return child;
   if (ownSession) ::setsid();
+  // What the runner ignores or blocks is no part of the command's start.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
   for (int target = 0; target < 3; ++target) {
     const int source = files.descriptors[target];
     if (source >= 0 && ::dup2(source, target) < 0) ::_exit(126);
