@@ -17,6 +17,7 @@
   const toneHertz = 800;
   const toneSeconds = 0.25;
   const toneVolume = 0.1;
+  const fontFamily = '"Pward Mono", monospace';
   const heldBack = 'The browser held the print dialog back; try again in a few seconds.';
 
   const element = (id) => document.getElementById(id);
@@ -34,11 +35,47 @@
     return;
   }
 
+  // The cell at which the screen fits the window: the largest whole-pixel width, and whether even
+  // the smallest cell is too big, with the window's size counted in smallest cells.
+  function windowFit() {
+    // The room below the screen, for a cause and the program's end, is not the screen's.
+    const height = window.innerHeight - roomBelow;
+    const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
+    const fitRows = Math.floor(height / (smallestCellWidth * cellHeightPerWidth));
+    return {
+      small: fitColumns < columns || fitRows < rows,
+      fitColumns: fitColumns,
+      fitRows: fitRows,
+      width: Math.max(smallestCellWidth, Math.min(Math.floor(window.innerWidth / columns),
+          Math.floor(height / (rows * cellHeightPerWidth)))),
+    };
+  }
+
+  // The font size at which the browser draws the glyphs a cell wide, and the line height that
+  // makes the rows a cell high, measured as the terminal measures them. The browser rounds glyph
+  // widths: the size is corrected to the width it draws.
+  let measuring = null;
+  function fontFor(width) {
+    measuring = measuring || (typeof OffscreenCanvas === 'function' ?
+      new OffscreenCanvas(1, 1) : document.createElement('canvas')).getContext('2d');
+    let fontSize = width / fontAdvance;
+    let metrics;
+    for (let tries = 0; ; ++tries) {
+      measuring.font = `${fontSize}px ${fontFamily}`;
+      metrics = measuring.measureText('W');
+      if (tries === 2 || !metrics.width || Math.abs(metrics.width - width) * columns < 0.5) break;
+      fontSize *= width / metrics.width;
+    }
+    const glyphHeight = Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) ||
+        Math.ceil(fontSize * fontLineHeight);
+    return {fontSize: fontSize, lineHeight: (width * cellHeightPerWidth + 0.5) / glyphHeight};
+  }
+
   const term = new Terminal({
     cols: columns,
     rows: rows,
     theme: theme,
-    fontFamily: '"Pward Mono", monospace',
+    fontFamily: fontFamily,
     cursorBlink: true,
     cursorStyle: 'underline',
     screenReaderMode: true,
@@ -46,7 +83,6 @@
     drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1,
   });
-  term.open(screen);
 
   // The keys typed and not taken yet, and the program's wait for them.
   let typed = '';
@@ -109,7 +145,6 @@
   // time, so that the terminal's buffer keeps the text as the program wrote it.
   const covers = document.createElement('div');
   covers.className = 'blink-covers';
-  screen.appendChild(covers);
 
   function colorOf(cell) {
     if (cell.isBgPalette()) return themeColor(cell.getBgColor());
@@ -122,33 +157,22 @@
     return theme[themeNames[number]] || theme.background;
   }
 
-  function coverBlinking() {
-    const area = screen.querySelector('.xterm-screen');
-    if (!area) return;
-    const width = area.clientWidth / columns;
-    const height = area.clientHeight / rows;
-    covers.style.left = area.offsetLeft + 'px';
-    covers.style.top = area.offsetTop + 'px';
-    covers.replaceChildren();
+  // Each run of blinking characters on the screen, with its cells' background.
+  function blinkingRuns() {
+    const runs = [];
     const buffer = term.buffer.active;
+    let cell;
     for (let y = 0; y < rows; ++y) {
       const line = buffer.getLine(buffer.viewportY + y);
       if (!line) continue;
       let start = -1;
       let background = null;
       for (let x = 0; x <= columns; ++x) {
-        const cell = x < columns ? line.getCell(x) : null;
+        cell = x < columns ? line.getCell(x, cell) : null;
         const blinking = cell && cell.isBlink() && cell.getChars().trim() !== '';
         const color = blinking ? colorOf(cell) : null;
         if (start >= 0 && color !== background) {
-          const cover = document.createElement('div');
-          cover.className = 'blink-cover';
-          cover.style.left = start * width + 'px';
-          cover.style.top = y * height + 'px';
-          cover.style.width = (x - start) * width + 'px';
-          cover.style.height = height + 'px';
-          cover.style.background = background;
-          covers.appendChild(cover);
+          runs.push({row: y, column: start, columns: x - start, background: background});
           start = -1;
         }
         if (blinking && start < 0) {
@@ -157,47 +181,57 @@
         }
       }
     }
+    return runs;
+  }
+
+  // The screen's layout is read only where something blinks or was covered: reading it makes the
+  // browser lay the page out at once.
+  function coverBlinking() {
+    const runs = blinkingRuns();
+    if (runs.length === 0 && !covers.firstChild) return;
+    const area = screen.querySelector('.xterm-screen');
+    if (!area) return;
+    const width = area.clientWidth / columns;
+    const height = area.clientHeight / rows;
+    covers.style.left = area.offsetLeft + 'px';
+    covers.style.top = area.offsetTop + 'px';
+    covers.replaceChildren(...runs.map((run) => {
+      const cover = document.createElement('div');
+      cover.className = 'blink-cover';
+      cover.style.left = run.column * width + 'px';
+      cover.style.top = run.row * height + 'px';
+      cover.style.width = run.columns * width + 'px';
+      cover.style.height = height + 'px';
+      cover.style.background = run.background;
+      return cover;
+    }));
   }
 
   // The largest whole-pixel cell at which the screen fits the window, centred; the terminal
-  // program's notice where the smallest does not fit.
+  // program's notice where the smallest does not fit. The font is set again only for a new cell
+  // size: each change has the terminal measure and draw it anew.
+  let fittedWidth = null;
   function fit() {
-    const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
-    // The room below the screen, for a cause and the program's end, is not the screen's.
-    const fitRows = Math.floor((window.innerHeight - roomBelow) /
-        (smallestCellWidth * cellHeightPerWidth));
-    const small = fitColumns < columns || fitRows < rows;
+    const fitting = windowFit();
     // Out of sight, the terminal keeps the keyboard's focus, so that typing works again at once
     // when the window grows back.
-    screen.classList.toggle('out-of-sight', small);
-    if (small) typed = '';
-    tooSmall = small;
-    notice.hidden = !small;
-    if (small) {
-      notice.textContent = state.module ?
-        state.module.UTF8ToString(state.module._smallWindowNotice(fitColumns, fitRows))
-            .replace(/\r\n/g, '\n') :
-        '';
+    screen.classList.toggle('out-of-sight', fitting.small);
+    if (fitting.small) typed = '';
+    tooSmall = fitting.small;
+    notice.hidden = !fitting.small;
+    if (fitting.small) {
+      notice.textContent = state.module.UTF8ToString(
+          state.module._smallWindowNotice(fitting.fitColumns, fitting.fitRows))
+          .replace(/\r\n/g, '\n');
       return;
     }
-    const width = Math.max(smallestCellWidth, Math.min(Math.floor(window.innerWidth / columns),
-        Math.floor((window.innerHeight - roomBelow) / (rows * cellHeightPerWidth))));
-    // A font size that makes the glyphs exactly a cell wide, and a line height that makes the rows
-    // exactly a cell high.
-    term.options.fontSize = width / fontAdvance;
-    const measured = term._core && term._core._charSizeService;
-    // The browser rounds glyph widths: the size is corrected to the width it measures.
-    for (let tries = 0; measured && measured.width && tries < 3; ++tries) {
-      if (Math.abs(measured.width - width) * columns < 0.5) break;
-      term.options.fontSize *= width / measured.width;
+    if (fitting.width !== fittedWidth) {
+      Object.assign(term.options, fontFor(fitting.width));
+      state.cell = {width: fitting.width, height: fitting.width * cellHeightPerWidth};
+      fittedWidth = fitting.width;
     }
-    const glyphHeight = Math.ceil(measured && measured.height ||
-        term.options.fontSize * fontLineHeight);
-    term.options.lineHeight = (width * cellHeightPerWidth + 0.5) / glyphHeight;
-    state.cell = {width: width, height: width * cellHeightPerWidth};
     requestAnimationFrame(coverBlinking);
   }
-  window.addEventListener('resize', fit);
 
   function playTone(delay) {
     if (!audio || audio.state !== 'running') return;
@@ -318,13 +352,18 @@
   });
 
   window.parchmentwardenry = state;
-  fit();
-  term.focus();
   Object.assign(window.parchmentwardenryPage, page);
-  window.parchmentwardenryModule.then((module) => {
+  // The terminal measures its font as it opens: it opens once the font is in, at the size that
+  // fits the window, and so measures and draws it once.
+  Promise.all([window.parchmentwardenryModule, window.parchmentwardenryFont]).then(([module]) => {
     state.moduleReady = performance.now();
     state.module = module;
     fit();
+    term.open(screen);
+    // The covers lie over the terminal.
+    screen.appendChild(covers);
+    window.addEventListener('resize', fit);
+    term.focus();
     run();
   });
 })();
