@@ -495,6 +495,12 @@ groups.end = async function (browser) {
   await settled(page);
   await expectScreen(page, 'menu');
   assert.equal(await text(page, '#ended'), null);
+  // A browser that cannot decode base64 into bytes by itself still gets the program.
+  const decoding = await openPage(browser, undefined, () => {
+    delete Uint8Array.fromBase64;
+  });
+  await expectScreen(decoding, 'menu');
+  assert.deepEqual(decoding.errors, []);
   // A page without WebAssembly says what it needs.
   const bare = await openBare(browser);
   assert.match(await text(bare, '#needs'), /needs WebAssembly/);
