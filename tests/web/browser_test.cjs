@@ -501,8 +501,17 @@ groups.end = async function (browser) {
   });
   await expectScreen(decoding, 'menu');
   assert.deepEqual(decoding.errors, []);
+  // A browser that cannot start the program says so, and why.
+  const unstarted = await openBare(browser, () => {
+    WebAssembly.instantiate = () => Promise.reject(new Error('no room for it'));
+  });
+  await unstarted.waitForSelector('#failed:not([hidden])');
+  assert.equal(await text(unstarted, '#failed'), 'This page runs Parchmentwardenry, and this ' +
+    'browser could not start it (Error: no room for it): open the page in another browser.');
   // A page without WebAssembly says what it needs.
-  const bare = await openBare(browser);
+  const bare = await openBare(browser, () => {
+    delete window.WebAssembly;
+  });
   assert.match(await text(bare, '#needs'), /needs WebAssembly/);
   // One without scripts, too.
   const scriptless = await browser.newPage();
@@ -513,12 +522,11 @@ groups.end = async function (browser) {
   assert.deepEqual(page.errors, []);
 };
 
-async function openBare(browser) {
+// The page, not waited for: with `before` it cannot start the program.
+async function openBare(browser, before) {
   const page = await browser.newPage();
   await page.setOfflineMode(true);
-  await page.evaluateOnNewDocument(() => {
-    delete window.WebAssembly;
-  });
+  await page.evaluateOnNewDocument(before);
   await page.goto(pageUrl);
   return page;
 }
