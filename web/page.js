@@ -346,14 +346,6 @@
     state.ended = false;
     term.focus();
     run();
-  }, (failure) => {
-    // The program's runtime wraps the cause in words for its developers.
-    const cause = String(failure && failure.message || failure)
-        .replace(/^Aborted\((.*)\)\.?( Build with .*)?$/, '$1');
-    const failed = element('failed');
-    failed.textContent = `This page runs Parchmentwardenry, and this browser could not start it ` +
-        `(${cause}): open the page in another browser.`;
-    failed.hidden = false;
   });
   document.addEventListener('click', (event) => {
     if (event.target.tagName !== 'BUTTON') term.focus();

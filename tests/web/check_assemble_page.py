@@ -2,16 +2,14 @@
 refuses a module it cannot make one of, naming it.
 
     check_assemble_page.py ASSEMBLE_PAGE NODE"""
-import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
 
 assemble_path, node = sys.argv[1:3]
-spec = importlib.util.spec_from_file_location("assemble_page", assemble_path)
-assemble_page = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(assemble_page)
+sys.path.insert(0, os.path.dirname(os.path.abspath(assemble_path)))
+import assemble_page  # noqa: E402
 
 # What the classic script leaves in its global, run as a page runs it; None where it is refused.
 CASES = [
