@@ -69,12 +69,22 @@ Answer runWithoutTerminal(const std::vector<std::string>& arguments,
   return answer;
 }
 
-TEST(CommandLineTest, VersionIsTheProjectsVersionOnOneLine) {
-  const Answer answer = runWithoutTerminal({"--version"});
+// Arguments that ask for the version: alone, or first of the two options.
+class VersionTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(VersionTest, IsTheProjectsVersionOnOneLine) {
+  const Answer answer = runWithoutTerminal(GetParam());
   EXPECT_EQ(answer.status, 0);
   EXPECT_EQ(answer.out, "parchmentwardenry " PROGRAM_VERSION "\n");
   EXPECT_EQ(answer.error, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, VersionTest,
+                         ::testing::Values(std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"--version", "--help"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& param) {
+                           return param.param.size() == 1 ? "Alone" : "BeforeHelp";
+                         });
 
 TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatuses) {
   const Answer answer = runWithoutTerminal({"--help"});

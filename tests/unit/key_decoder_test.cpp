@@ -103,6 +103,7 @@ const std::vector<Case> cases = {
     {"DCS and APC", "\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x1b\\x", {ch('x')}},
     {"string cut short by a sequence", "\x1b]abc\x1b[D", {left}},
     {"string cancelled", "\x1b]abc\x18x", {ch('x')}},
+    {"string cut by SUB", "\x1b]abc\x1ax", {ch('x')}},
     {"Alt with a key",
      "\x1b"
      "xy",
