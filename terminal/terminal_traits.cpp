@@ -13,15 +13,16 @@ namespace parchmentwardenry {
 namespace {
 
 // COLORTERM says the terminal shows direct colour. GNU screen passes it on from the terminal
-// outside, but shows none itself unless its entry says it does (RGB); tmux, which sets TMUX, shows
-// it whatever its TERM.
+// outside, but shows none itself unless its entry says it does (RGB); tmux shows it whatever its
+// TERM. Each passes the other's variable (STY, TMUX) on, so that where both are set either may be
+// the inner one: screen's rule holds.
 bool directColor(bool entryHasRgb) {
   const char* const colorTerm = std::getenv("COLORTERM");
   if (colorTerm == nullptr) return false;
   const std::string_view value = colorTerm;
   if (value != "truecolor" && value != "24bit") return false;
-  const bool insideGnuScreen = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
-  return !insideGnuScreen || entryHasRgb;
+  const bool withinGnuScreen = std::getenv("STY") != nullptr;
+  return !withinGnuScreen || entryHasRgb;
 }
 
 // The length of the padding that starts `text`, as terminfo writes a delay: "$<", a number of

@@ -115,14 +115,21 @@ TEST_F(TerminalKindTest, TheApplicationKeypadsDigitsAreTyped) {
   EXPECT_TRUE(waitForScreen(menuWithTyped("019"), {menuAnswerAt.row, menuAnswerAt.column + 3}));
 }
 
-// The program run by GNU screen, with Debian's screenrc, between it and the terminal.
+// The program run by GNU screen, with Debian's screenrc, between it and the terminal; or by
+// screen run inside tmux, which screen then takes for its terminal.
 class GnuScreenTest : public ProgramTest {
  protected:
   ~GnuScreenTest() override {
-    // Left by a failed run, screen would detach and keep the program running: it is told to quit.
+    // Left by a failed run, screen would detach and keep the program running, and tmux's server
+    // would stay: each is told to quit.
     if (!sockets_.empty()) {
       const std::string quit =
           "SCREENDIR='" + sockets_.string() + "' " + screenProgram + " -X quit >/dev/null 2>&1";
+      std::ignore = std::system(quit.c_str());
+    }
+    if (!tmuxSocket_.empty()) {
+      const std::string quit =
+          std::string(tmuxProgram) + " -S '" + tmuxSocket_.string() + "' kill-server 2>/dev/null";
       std::ignore = std::system(quit.c_str());
     }
   }
@@ -130,13 +137,32 @@ class GnuScreenTest : public ProgramTest {
   // Starts screen with the program in it, the variables given set over the tests' own, and waits
   // for the menu.
   void startAtMenuUnderScreen(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    startAtMenuUnder({screenProgram, PROGRAM_PATH}, std::move(environment));
+  }
+
+  // The same with screen inside tmux, without its status line: the window's 25 rows are the
+  // program's.
+  void startAtMenuUnderScreenInsideTmux(
+      std::vector<std::pair<std::string, std::string>> environment = {}) {
+    ASSERT_TRUE(fs::exists(tmuxProgram)) << "tmux (the package tmux) is not installed";
+    tmuxSocket_ = directory() / "tmux-socket";
+    const fs::path configuration = directory() / "tmux.conf";
+    writeFile(configuration, "set -g status off\n");
+    startAtMenuUnder({tmuxProgram, "-S", tmuxSocket_.string(), "-f", configuration.string(),
+                      "new-session", screenProgram, PROGRAM_PATH},
+                     std::move(environment));
+  }
+
+ private:
+  void startAtMenuUnder(std::vector<std::string> command,
+                        std::vector<std::pair<std::string, std::string>> environment) {
     ASSERT_TRUE(fs::exists(screenProgram)) << "GNU screen (the package screen) is not installed";
     sockets_ = directory() / "screen-sockets";
     fs::create_directory(sockets_);
     fs::permissions(sockets_, fs::perms::owner_all);
     SessionOptions options;
-    options.program = screenProgram;
-    options.arguments = {PROGRAM_PATH};
+    options.program = command.front();
+    options.arguments.assign(command.begin() + 1, command.end());
     // No screenrc of the user's: only the system's, and a UTF-8 terminal.
     options.environment = {
         {"HOME", directory().string()}, {"SCREENDIR", sockets_.string()}, {"LC_ALL", "C.UTF-8"}};
@@ -144,9 +170,10 @@ class GnuScreenTest : public ProgramTest {
     startAtMenu(options);
   }
 
- private:
   static constexpr const char* screenProgram = "/usr/bin/screen";
+  static constexpr const char* tmuxProgram = "/usr/bin/tmux";
   fs::path sockets_;
+  fs::path tmuxSocket_;
 };
 
 // screen's entry has no bce ("defbce off"): what it does not erase in colour shows the terminal's
@@ -167,6 +194,17 @@ TEST_F(GnuScreenTest, EveryCellIsBlack) {
 // come in the 16 colours.
 TEST_F(GnuScreenTest, ColortermFromOutsideKeepsTheSixteenColors) {
   ASSERT_NO_FATAL_FAILURE(startAtMenuUnderScreen({{"COLORTERM", "truecolor"}}));
+  PtySession& s = session();
+  s.type("x\r");
+  EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
+  s.type("y\r");
+  EXPECT_TRUE(endsWith(0));
+}
+
+// screen inherits TMUX, so that the program finds both screen's variable and tmux's: it cannot
+// tell which is the inner one, and keeps to the colours both show.
+TEST_F(GnuScreenTest, InsideTmuxColortermFromOutsideKeepsTheSixteenColors) {
+  ASSERT_NO_FATAL_FAILURE(startAtMenuUnderScreenInsideTmux({{"COLORTERM", "truecolor"}}));
   PtySession& s = session();
   s.type("x\r");
   EXPECT_TRUE(waitForScreen(exitQuestionScreen(), {12, 27}));
