@@ -14,7 +14,8 @@ struct WindowSize {
 std::string sizeText(WindowSize size);
 
 // The notice that stands in for the screen while the window is too small, its words wrapped to
-// the window's width and cut to its height, its lines ended by "\r\n".
+// the window's width (a wider word broken across lines) and cut to its height, its lines ended by
+// "\r\n".
 std::string smallWindowNotice(WindowSize size);
 
 }  // namespace parchmentwardenry

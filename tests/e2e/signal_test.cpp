@@ -322,7 +322,8 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
 }
 
 // A window shorter than the notice shows as many of its rows as it has: one more would scroll
-// the first away, one fewer would leave the last row blank.
+// the first away, one fewer would leave the last row blank. A word wider than the window is
+// broken across rows, so that no character is lost at the last column.
 struct ShortWindow {
   int rows;
   int columns;
@@ -357,9 +358,16 @@ TEST_P(ShortWindowTest, TheNoticeTakesExactlyTheWindowsRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ShortWindowTest,
-    ::testing::Values(ShortWindow{3, 10, {"The", "terminal", "must be at"}},
-                      ShortWindow{2, 20, {"The terminal must be", "at least 80x25; it"}},
-                      ShortWindow{1, 40, {"The terminal must be at least 80x25; it"}}),
+    ::testing::Values(
+        ShortWindow{3, 10, {"The", "terminal", "must be at"}},
+        ShortWindow{2, 20, {"The terminal must be", "at least 80x25; it"}},
+        ShortWindow{1, 40, {"The terminal must be at least 80x25; it"}},
+        ShortWindow{8, 7, {"The", "termina", "l must", "be at", "least", "80x25;", "it is", "7x8"}},
+        ShortWindow{
+            10,
+            5,
+            {"The", "termi", "nal", "must", "be at", "least", "80x25", "; it", "is", "5x10"}},
+        ShortWindow{2, 5, {"The", "termi"}}),
     [](const ::testing::TestParamInfo<ShortWindow>& param) {
       return std::to_string(param.param.columns) + "x" + std::to_string(param.param.rows);
     });
