@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -356,6 +357,71 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest, ::testing::ValuesIn(typedInLocales
                          [](const ::testing::TestParamInfo<TypedInLocale>& param) {
                            return param.param.locale.name;
                          });
+
+// A line typed at the menu, in a set whose lines come from the terminal's line-drawing set, is
+// all that the last screen changes: whatever ends the program then, what the shell writes after
+// it comes in the ordinary set.
+struct LineTyped {
+  TestLocale locale;
+  std::string typed;
+  std::u32string shown;
+};
+
+void PrintTo(const LineTyped& typed, std::ostream* out) {
+  *out << typed.locale.name;
+}
+
+enum class LineTypedEnd { sigterm, suspendKey };
+
+void PrintTo(LineTypedEnd end, std::ostream* out) {
+  *out << (end == LineTypedEnd::sigterm ? "SIGTERM" : "the suspend key");
+}
+
+class LineTypedTest : public ProgramTest,
+                      public ::testing::WithParamInterface<std::tuple<LineTyped, LineTypedEnd>> {};
+
+TEST_P(LineTypedTest, LeavesTheShellsTextInTheOrdinarySet) {
+  const auto& [c, end] = GetParam();
+  ASSERT_TRUE(makeLocale(c.locale, directory() / "locales"))
+      << "localedef could not make " << c.locale.locale() << " (the package locales)";
+  SessionOptions options = inLocale(c.locale, directory() / "locales");
+  options.jobControl = end == LineTypedEnd::suspendKey;
+  PtySession& s = startAtMenu(options);
+  const ExpectedScreen lineShown =
+      menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, c.shown, color::green);
+  const CursorPosition afterLine{menuAnswerAt.row, menuAnswerAt.column + 1};
+  s.type(c.typed);
+  ASSERT_TRUE(waitForScreen(lineShown, afterLine));
+  if (end == LineTypedEnd::sigterm) {
+    s.sendSignal(SIGTERM);
+    ASSERT_TRUE(s.waitExit().has_value()) << "still running after SIGTERM";
+  } else {
+    s.typeSuspendKey();
+    ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << "not stopped";
+  }
+  const int row = menuAnswerAt.row + 1;
+  ASSERT_EQ(s.cursor(), (CursorPosition{row, 1})) << s.dump();
+  s.writeToTerminal("qx$ ");
+  EXPECT_TRUE(s.waitUntil([&] { return s.rowText(row).starts_with(U"qx$ "); })) << s.dump();
+  if (end == LineTypedEnd::suspendKey) {
+    s.foreground();
+    ASSERT_TRUE(waitForScreen(lineShown, afterLine));
+    s.type("\r");
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    EXPECT_TRUE(exitsFromMenu());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LineTypedTest,
+    ::testing::Combine(::testing::Values(LineTyped{koi8r, "\x9C", U"°"},
+                                         LineTyped{gb18030, "\xA9\xA4", U"─"},
+                                         LineTyped{eucJp, "\xA8\xA1", U"─"}),
+                       ::testing::Values(LineTypedEnd::sigterm, LineTypedEnd::suspendKey)),
+    [](const ::testing::TestParamInfo<std::tuple<LineTyped, LineTypedEnd>>& param) {
+      return std::get<0>(param.param).locale.name +
+             (std::get<1>(param.param) == LineTypedEnd::sigterm ? "Sigterm" : "SuspendKey");
+    });
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e
