@@ -261,6 +261,11 @@ const LpCase lpCases[] = {
      nullptr},
     {"FloodsThenFails", "cat > /dev/null; yes 'lp: flood' | head -c 20000000; exit 2", patient,
      printer_status::ioError, "lp: flood"},
+    // The last words end in a blank and a carriage return, and a line of them alone follows:
+    // neither is part of the cause.
+    {"EndsItsLinesWithCarriageReturnsAndBlanks",
+     "cat > /dev/null; printf 'lp: warning\\nlp: refused \\r\\n \\r\\n' >&2; exit 1", patient,
+     printer_status::ioError, "lp: refused"},
     {"WritesControlCharacters", "cat > /dev/null; printf 'lp: \\033[2J\\007gone\\n'; exit 1",
      patient, printer_status::ioError, "lp: ?[2J?gone"},
     {"FloodsForever", "cat > /dev/null; exec yes 'lp: flood'", shortTimeout,
