@@ -49,8 +49,9 @@ struct CharacterSet {
   const Character* sendable(char32_t code) const;
   // A UTF-8 text in the set: each character as the set has it, '?' where it has not.
   std::string encode(std::string_view text) const;
-  // A text in the set, as another program writes it there, in UTF-8: each of the set's
-  // characters as its code, '?' for each that it has not. UTF-8's own text is left as it is.
+  // `text`, written in the set by another program, in UTF-8: each of the set's characters that
+  // `characters` holds as itself, and '?' for each other character or byte. A text in UTF-8 stays
+  // as it is, ill-formed or not.
   std::string decode(std::string_view text) const;
 };
 
