@@ -77,6 +77,29 @@ CharacterSet makeUtf8() {
   return set;
 }
 
+// How many bytes at the start of `text` make up one character of `set`, as its steps tell; a
+// character cut short by the text's end takes the rest.
+std::size_t characterLength(const CharacterSet& set, std::string_view text) {
+  std::uint8_t state = 0;
+  for (std::size_t length = 0; length < text.size(); ++length) {
+    const auto b = static_cast<unsigned char>(text[length]);
+    const std::uint8_t next = state < set.steps.size() ? set.steps[state][b] : CharacterSet::ends;
+    // A byte that cannot go on with the character begins the next one.
+    if (next == CharacterSet::notPart) return std::max<std::size_t>(length, 1);
+    if (next == CharacterSet::ends || length + 1 == CharacterSet::longestCharacter)
+      return length + 1;
+    state = next;
+  }
+  return text.size();
+}
+
+const CharacterSet::Character* withBytes(const CharacterSet& set, std::string_view bytes) {
+  const auto found = std::find_if(
+      set.characters.begin(), set.characters.end(),
+      [bytes](const CharacterSet::Character& character) { return character.bytes == bytes; });
+  return found == set.characters.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 const CharacterSet& CharacterSet::utf8() {
@@ -115,6 +138,23 @@ std::string CharacterSet::encode(std::string_view text) const {
     text.remove_prefix(length);
   }
   return encoded;
+}
+
+std::string CharacterSet::decode(std::string_view text) const {
+  if (kind == Kind::utf8) return std::string(text);
+  std::string decoded;
+  while (!text.empty()) {
+    const std::size_t length = characterLength(*this, text);
+    if (static_cast<unsigned char>(text.front()) < 0x80) {
+      decoded += text.front();
+    } else if (const Character* const character = withBytes(*this, text.substr(0, length))) {
+      utf8::append(decoded, character->code);
+    } else {
+      decoded += unknownStandIn;
+    }
+    text.remove_prefix(length);
+  }
+  return decoded;
 }
 
 }  // namespace parchmentwardenry

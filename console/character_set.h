@@ -16,8 +16,9 @@ constexpr bool printableInEightBitSets(std::uint8_t b) {
 }
 
 // The character set the terminal takes text in and sends keys in, as its locale names it: what the
-// screens, the typed keys and the printer's fault causes are encoded in. Data only: the terminal
-// reads it from the locale once at start, and hands it to whatever encodes and decodes.
+// screens, the typed keys and the printer's fault causes are encoded in, and what lp's words are
+// decoded from, which lp writes in the same locale. Data only: the terminal reads it from the
+// locale once at start, and hands it to whatever encodes and decodes.
 struct CharacterSet {
   enum class Kind { utf8, eightBit, multibyte };
   struct Character {
@@ -48,6 +49,10 @@ struct CharacterSet {
   const Character* sendable(char32_t code) const;
   // A UTF-8 text in the set: each character as the set has it, '?' where it has not.
   std::string encode(std::string_view text) const;
+  // `text`, written in the set by another program, in UTF-8: each of the set's characters that
+  // `characters` holds as itself, and '?' for each other character or byte. A text in UTF-8 stays
+  // as it is, ill-formed or not.
+  std::string decode(std::string_view text) const;
 };
 
 }  // namespace parchmentwardenry

@@ -19,9 +19,9 @@ constexpr std::string_view titlePrefix = "Parchmentwardenry: ";
 // The longest cause kept from lp's own words.
 constexpr std::size_t longestMessage = 240;
 
-// The last line lp wrote, which is where it says what went wrong; empty when it wrote nothing.
-// Where more was written than was kept, the last line kept whole.
-std::string messageOf(std::string_view output) {
+// The last line lp wrote, in `set`, which is where it says what went wrong; empty when it wrote
+// nothing. Where more was written than was kept, the last line kept whole.
+std::string messageOf(std::string_view output, const CharacterSet& set) {
   if (output.size() >= LpProcess::keptOutput) {
     output = output.substr(0, output.find_last_of('\n') + 1);
   }
@@ -30,7 +30,9 @@ std::string messageOf(std::string_view output) {
     output.remove_suffix(1);
   if (const auto lineStart = output.find_last_of('\n'); lineStart != std::string_view::npos)
     output.remove_prefix(lineStart + 1);
-  return std::string(output.substr(0, wholeCharacters(output, longestMessage)));
+  std::string message = set.decode(output);
+  message.resize(wholeCharacters(message, longestMessage));
+  return message;
 }
 
 std::string endOf(int status) {
@@ -54,12 +56,13 @@ std::string timeOutCause(bool wholeJobRead, std::chrono::milliseconds timeout) {
 
 SpoolerDestination::SpoolerDestination(std::string queue, std::chrono::milliseconds timeout,
                                        Waiter& waiter, FaultCauses& causes,
-                                       std::vector<std::string> options)
+                                       std::vector<std::string> options, const CharacterSet& lpsSet)
     : queue_(std::move(queue)),
       options_(std::move(options)),
       timeout_(timeout),
       waiter_(waiter),
-      causes_(causes) {}
+      causes_(causes),
+      lpsSet_(lpsSet) {}
 
 PrinterReply SpoolerDestination::send(std::string_view bytes) {
   const std::size_t room = largestJob - job_.size();
@@ -109,7 +112,7 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
     return {printer_status::ioError,
             std::string(spoolerCommand) + " ended before it had read the whole job"};
   }
-  std::string message = messageOf(lp.output());
+  std::string message = messageOf(lp.output(), lpsSet_);
   return {printer_status::ioError, message.empty() ? endOf(status) : std::move(message)};
 }
 

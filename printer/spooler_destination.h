@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/character_set.h"
 #include "console/printer_device.h"
 #include "printer/fault_causes.h"
 #include "system/waiter.h"
@@ -15,8 +16,8 @@ namespace parchmentwardenry {
 // The system's print spooler. The lines of a job are kept as they come; once its last line has
 // gone, the whole job goes to the spooler's lp command as one spooler job, so that a job cut
 // short never reaches the queue. lp is found on PATH, started without a shell, takes the job on
-// its standard input and must end within the time-out; what it writes is kept for the cause of
-// a fault and never reaches the terminal.
+// its standard input and must end within the time-out; what it writes, in the character set of
+// the locale it runs in, is kept for the cause of a fault and never reaches the terminal.
 class SpoolerDestination : public PrinterDevice {
  public:
   // The largest job kept.
@@ -24,9 +25,11 @@ class SpoolerDestination : public PrinterDevice {
 
   // An empty `queue` is the spooler's default destination (LPDEST, PRINTER or its own). Each of
   // `options` ("cpi=12") goes to lp after a -o of its own; `fit` stands for the text options
-  // fitted to each job (printer/text_fit.h).
+  // fitted to each job (printer/text_fit.h). `lpsSet` is the set lp writes its words in, the
+  // terminal's.
   SpoolerDestination(std::string queue, std::chrono::milliseconds timeout, Waiter& waiter,
-                     FaultCauses& causes, std::vector<std::string> options = {});
+                     FaultCauses& causes, std::vector<std::string> options = {},
+                     const CharacterSet& lpsSet = CharacterSet::utf8());
 
   PrinterReply send(std::string_view bytes) override;
   std::uint8_t handOverJob(std::string_view jobName) override;
@@ -44,6 +47,7 @@ class SpoolerDestination : public PrinterDevice {
   std::chrono::milliseconds timeout_;
   Waiter& waiter_;
   FaultCauses& causes_;
+  const CharacterSet& lpsSet_;
   std::string job_;
 };
 

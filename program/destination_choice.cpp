@@ -8,10 +8,10 @@ namespace parchmentwardenry {
 std::unique_ptr<PrinterDevice> chooseDestination(const PrinterSetting& setting,
                                                  const std::vector<std::string>& spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
-                                                 FaultCauses& causes) {
+                                                 FaultCauses& causes, const CharacterSet& set) {
   if (setting.spooler) {
     return std::make_unique<SpoolerDestination>(std::string(setting.queue), timeout, waiter, causes,
-                                                spoolerOptions);
+                                                spoolerOptions, set);
   }
   return std::make_unique<PathDestination>(std::string(setting.path), timeout, waiter, causes);
 }

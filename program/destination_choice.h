@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/character_set.h"
 #include "console/printer_device.h"
 #include "printer/fault_causes.h"
 #include "system/waiter.h"
@@ -22,10 +23,10 @@ struct PrinterSetting {
 };
 
 // The printer the setting names: the spooler, handed `spoolerOptions`, or a device, FIFO or
-// file at the path.
+// file at the path. `set` is the terminal's, which the spooler's lp writes its words in.
 std::unique_ptr<PrinterDevice> chooseDestination(const PrinterSetting& setting,
                                                  const std::vector<std::string>& spoolerOptions,
                                                  std::chrono::milliseconds timeout, Waiter& waiter,
-                                                 FaultCauses& causes);
+                                                 FaultCauses& causes, const CharacterSet& set);
 
 }  // namespace parchmentwardenry

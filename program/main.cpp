@@ -55,9 +55,10 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
   UnixTerminal terminal(found);
   Console console(terminal);
   try {
-    const auto destination = chooseDestination(
-        build_settings::printer, build_settings::spoolerOptions,
-        std::chrono::seconds(build_settings::printerTimeoutSeconds), terminal, causes);
+    const auto destination =
+        chooseDestination(build_settings::printer, build_settings::spoolerOptions,
+                          std::chrono::seconds(build_settings::printerTimeoutSeconds), terminal,
+                          causes, found.characterSet);
     PrinterPort printer(*destination, terminal);
     MainMenu menu(console, printer, build_settings::contactDetails);
     menu.run();

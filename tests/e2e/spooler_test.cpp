@@ -197,6 +197,7 @@ struct SpoolerFault {
   bool withoutLp;  // the program's PATH leads to no lp until it is mended
   std::string cause;
   std::vector<int> ignoredAtStart = {};
+  std::optional<TestLocale> locale = {};  // the program's and lp's, made with localedef
 };
 
 void PrintTo(const SpoolerFault& fault, std::ostream* out) {
@@ -222,6 +223,15 @@ std::vector<SpoolerFault> spoolerFaults() {
       {"HungScheduler", [](TestScheduler& s, const fs::path&) { s.stop(); },
        [](TestScheduler& s, const fs::path&) { s.resume(); }, false,
        "lp had not taken the whole sheet within 2 seconds"},
+      // lp's own words, in Latin-1 as lp writes them there: its translation's quotes „“ are not
+      // in the set, and lp writes them as '?'; ä is the byte 0xE4.
+      {"RefusingQueueInGerman",
+       [](TestScheduler& s, const fs::path&) { s.reject(); },
+       [](TestScheduler& s, const fs::path&) { s.accept(); },
+       false,
+       "lp: Ziel ?pward-test? akzeptiert keine Druckauftr\xE4ge.",
+       {},
+       germanLatin1},
   };
 }
 
@@ -230,7 +240,15 @@ class SpoolerFaultTest : public SpoolerTest, public ::testing::WithParamInterfac
 TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
   const SpoolerFault& fault = GetParam();
   fs::create_directory(emptyBin());
-  PtySession& s = startSpooler(fault.withoutLp ? emptyBin().string() : "", fault.ignoredAtStart);
+  SessionOptions options =
+      spoolerOptions(fault.withoutLp ? emptyBin().string() : "", fault.ignoredAtStart);
+  if (fault.locale) {
+    const fs::path locales = directory() / "locales";
+    ASSERT_TRUE(makeLocale(*fault.locale, locales))
+        << "localedef could not make " << fault.locale->locale() << " (the package locales)";
+    useLocale(options, *fault.locale, locales);
+  }
+  PtySession& s = startAtMenu(options);
   fault.make(scheduler(), emptyBin());
   ASSERT_TRUE(printSheet('s'));
   ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, inTime));
@@ -323,11 +341,14 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
   EXPECT_EQ(readFile(errors()), "");
 }
 
-// lp's words on standard error, after the terminal is given back, in an 8-bit locale: UTF-8 for
-// ÝÜÛ holds the bytes 0x9D, 0x9C and 0x9B, a terminal's OSC, ST and CSI in such a set.
+// lp's words on standard error, after the terminal is given back, in an 8-bit locale, where lp
+// writes in the locale's own set. Each character keeps its letter, and none of the bytes
+// 0x80-0x9F, which a terminal in such a set takes as controls, gets out: not Latin-1's C1
+// controls (UTF-8's Ý and Ü hold 0x9D and 0x9C), nor KOI8-R's ─, no-break space and ⌡.
 struct CauseInLocale {
   TestLocale locale;
-  std::string written;  // the cause as the program writes it
+  std::string lpWrites;  // in printf's words
+  std::string written;   // the cause as the program writes it
 };
 
 void PrintTo(const CauseInLocale& cause, std::ostream* out) {
@@ -336,12 +357,12 @@ void PrintTo(const CauseInLocale& cause, std::ostream* out) {
 
 class CauseInLocaleTest : public FakeLpTest, public ::testing::WithParamInterface<CauseInLocale> {};
 
-TEST_P(CauseInLocaleTest, LpsWordsAreWrittenInTheLocalesSet) {
+TEST_P(CauseInLocaleTest, LpsWordsKeepTheirLettersInTheLocalesSet) {
   const CauseInLocale& c = GetParam();
   const fs::path locales = directory() / "locales";
   ASSERT_TRUE(makeLocale(c.locale, locales))
       << "localedef could not make " << c.locale.locale() << " (the package locales)";
-  fakeLp("cat >/dev/null; printf 'lp: \\303\\235\\303\\234\\303\\233 refused\\n' >&2; exit 1");
+  fakeLp("cat >/dev/null; printf '" + c.lpWrites + "\\n' >&2; exit 1");
   SessionOptions options = spoolerOptions();
   useLocale(options, c.locale, locales);
   PtySession& s = startAtMenu(options);
@@ -350,16 +371,19 @@ TEST_P(CauseInLocaleTest, LpsWordsAreWrittenInTheLocalesSet) {
   s.type("y\r");
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   ASSERT_TRUE(exitsFromMenu());
-  EXPECT_EQ(readFile(errors()), "parchmentwardenry: lp: " + c.written + " refused\n");
+  EXPECT_EQ(readFile(errors()), "parchmentwardenry: " + c.written + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CauseInLocaleTest,
-                         ::testing::Values(CauseInLocale{latin1, "\xDD\xDC\xDB"},
-                                           // KOI8-R has none of the three.
-                                           CauseInLocale{koi8r, "???"}),
-                         [](const ::testing::TestParamInfo<CauseInLocale>& param) {
-                           return param.param.locale.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CauseInLocaleTest,
+    ::testing::Values(CauseInLocale{latin1, "lp: Auftr\\344ge \\335\\334\\333 \\303\\235\\303\\234",
+                                    "lp: Auftr\xE4ge \xDD\xDC\xDB \xC3?\xC3?"},
+                      // Назначение, then ─, the no-break space and ⌡.
+                      CauseInLocale{koi8r,
+                                    "lp: \\356\\301\\332\\316\\301\\336\\305\\316\\311\\305 "
+                                    "\\200\\232\\233",
+                                    "lp: \xEE\xC1\xDA\xCE\xC1\xDE\xC5\xCE\xC9\xC5 ???"}),
+    [](const ::testing::TestParamInfo<CauseInLocale>& param) { return param.param.locale.name; });
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

@@ -9,6 +9,7 @@ namespace parchmentwardenry::e2e {
 
 using testing::eucJp;
 using testing::gb18030;
+using testing::germanLatin1;
 using testing::koi8r;
 using testing::latin1;
 using testing::makeLocale;

@@ -16,6 +16,8 @@ struct TestLocale {
 };
 
 inline const TestLocale latin1{"Latin1", "en_US", "ISO-8859-1", true};
+// Where lp speaks German, from its own translations.
+inline const TestLocale germanLatin1{"GermanLatin1", "de_DE", "ISO-8859-1", true};
 inline const TestLocale koi8r{"Koi8R", "ru_RU", "KOI8-R", true};
 inline const TestLocale gb18030{"Gb18030", "zh_CN", "GB18030", false};
 inline const TestLocale eucJp{"EucJp", "ja_JP", "EUC-JP", false};

@@ -34,7 +34,7 @@ struct Cause {
 
 // A locale, made with localedef where it is not built in, and what the program makes of it: the
 // keys typed in its bytes (each key as code page 437 shows it, the arrow to the left as ◁), the
-// screen's characters and the causes' words.
+// screen's characters, the causes' words, and lp's words as lp writes them there.
 struct LocaleCase {
   std::string name;
   std::optional<testing::TestLocale> made;  // none for the C locale, which is built in
@@ -43,6 +43,7 @@ struct LocaleCase {
   std::u32string keys;
   std::vector<Glyph> glyphs;
   std::vector<Cause> causes;
+  std::vector<Cause> lpsWords;  // `written` by lp, read by the program as `utf8`
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* out) {
@@ -103,6 +104,7 @@ TEST_P(LocaleCharacterSetTest, KeysScreensAndCausesGoInTheLocalesSet) {
     EXPECT_EQ(encoding.of(glyph.character).lineDrawing, glyph.lineDrawing) << int{glyph.character};
   }
   for (const Cause& cause : c.causes) EXPECT_EQ(set->encode(cause.utf8), cause.written);
+  for (const Cause& words : c.lpsWords) EXPECT_EQ(set->decode(words.written), words.utf8);
 }
 
 using Kind = CharacterSet::Kind;
@@ -117,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xC3\xA9\xE2\x94\x8C",
                    U"é┌",
                    {{0xDA, "\xE2\x94\x8C"}, {0x82, "\xC3\xA9"}},
-                   {{"\xC3\x9D", "\xC3\x9D"}}},
+                   {{"\xC3\x9D", "\xC3\x9D"}},
+                   // UTF-8, ill-formed or not, is read as it is.
+                   {{"\xC3\x9D\xFF", "\xC3\x9D\xFF"}}},
         // é½ñ; a CSI byte, which no character has. £ is 0xA3; the lines come from the
         // line-drawing set, and α stands in as '?'.
         LocaleCase{"Latin1",
@@ -126,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xE9\xBD\xF1\x9B",
                    U"é½ñ",
                    {{0x82, "\xE9"}, {0x9C, "\xA3"}, {0xDA, "l", true}, {0xE0, "?"}},
-                   {{"\xC3\x9D\xC3\x9C\xC3\x9B", "\xDD\xDC\xDB"}, {"\xE4\xB8\xAD", "?"}}},
+                   {{"\xC3\x9D\xC3\x9C\xC3\x9B", "\xDD\xDC\xDB"}, {"\xE4\xB8\xAD", "?"}},
+                   // Aufträge, and a C1 control, which the causes leave out.
+                   {{"Auftr\xC3\xA4ge\xC2\x9B", "Auftr\xE4ge\x9B"}}},
         // жд, which code page 437 has not; x; the degree sign at 0x9C and the line ─ at 0x80, which
         // are never sent: they come from the line-drawing set. ═ is 0xA0.
         LocaleCase{"Koi8R",
@@ -135,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xD6\xC4x\x9C\x80",
                    U"x°─",
                    {{0xC4, "q", true}, {0xF8, "f", true}, {0xCD, "\xA0"}, {0x82, "?"}},
-                   {{"\xD0\xB6\xD0\xB4\xC2\xB0", "\xD6\xC4?"}}},
+                   {{"\xD0\xB6\xD0\xB4\xC2\xB0", "\xD6\xC4?"}},
+                   // На─: every character of the set is read.
+                   {{"\xD0\x9D\xD0\xB0\xE2\x94\x80", "\xEE\xC1\x80"}}},
         // ñ in four bytes; 中, dropped; é in two; a lead byte cut short by the arrow to the left;
         // x. ñ and ░ are one column wide, é and the lines two: they get their stand-ins.
         LocaleCase{"Gb18030",
@@ -148,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x82, "?"},
                     {0xDA, "l", true}},
                    // Of a multibyte set, the characters code page 437 has.
-                   {{"\xC3\x9C\xC3\xA9", "\x81\x30\x89\x35\xA8\xA6"}, {"\xE4\xB8\xAD", "?"}}},
+                   {{"\xC3\x9C\xC3\xA9", "\x81\x30\x89\x35\xA8\xA6"}, {"\xE4\xB8\xAD", "?"}},
+                   // ñ, 中 as one '?', é, a lead byte cut short by !, and one cut short by the end.
+                   {{"\xC3\xB1?\xC3\xA9?!?", "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6\x81!\xA8"}}},
         // é in three bytes (JIS X 0212); あ and a half-width katakana, dropped; x; ┌. None of
         // code page 437's characters is one column wide here: é stands in as '?', and the set
         // has no block.
@@ -158,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x\xA8\xA3",
                    U"éx┌",
                    {{0x82, "?"}, {0xDA, "l", true}, {0xDB, "#"}},
-                   {{"\xC3\xA9\xE2\x94\x8C", "\x8F\xAB\xB1\xA8\xA3"}}}),
+                   {{"\xC3\xA9\xE2\x94\x8C", "\x8F\xAB\xB1\xA8\xA3"}},
+                   // é; あ and the katakana, each one '?'; x.
+                   {{"\xC3\xA9??x", "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x"}}}),
     [](const ::testing::TestParamInfo<LocaleCase>& param) { return param.param.name; });
 
 }  // namespace

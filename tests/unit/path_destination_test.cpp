@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/written_causes.h"
 
 namespace parchmentwardenry {
 namespace {
@@ -224,6 +226,62 @@ TEST_F(PathDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   EXPECT_EQ(reply.status, printer_status::timeout);
   // After the last resumption a whole time-out of waiting still comes.
   EXPECT_GE(took, stops * stoppedFor + shortTimeout);
+}
+
+// A printer device that cannot be polled, as the parallel-port driver: poll calls it writable at
+// once, whether it takes anything or not. A wait for no event, a pause of the destination's, is
+// polled for real; the pause numbered `stopAtPause` is a stop of the program instead.
+class UnpollableDevice : public Waiter {
+ public:
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
+    pollfd& device = watched.front();
+    if (device.events & POLLOUT) {
+      ++writableAnswers;
+      device.revents = POLLOUT;
+      return WaitResult::ready;
+    }
+    ++pauses;
+    longestPause = std::max(longestPause, timeout);
+    if (pauses == stopAtPause) {
+      std::this_thread::sleep_for(stoppedFor);
+      return WaitResult::resumed;
+    }
+    const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
+    return ready > 0 ? WaitResult::ready : WaitResult::timedOut;
+  }
+
+  int writableAnswers = 0;
+  int pauses = 0;
+  std::chrono::milliseconds longestPause{0};
+  int stopAtPause = 0;
+};
+
+// A device that says it is writable and takes nothing is tried again after short pauses, never in
+// a spin; a stop of the program in a pause is not its delay, and it times out as any other.
+TEST_F(PathDestinationTest, ADeviceThatSaysItIsWritableButTakesNothingIsTriedAfterPauses) {
+  const fs::path path = fifo();
+  const int reader = openReader(path);
+  UnpollableDevice device;
+  device.stopAtPause = 3;
+  PathDestination destination(path, shortTimeout, device, causes_);
+
+  const auto start = std::chrono::steady_clock::now();
+  const PrinterReply reply = destination.send(pattern(1 << 20));
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(reply.status, printer_status::timeout);
+  EXPECT_EQ(drain(reader), pattern(1 << 20).substr(0, reply.accepted));
+  EXPECT_EQ(testing::writtenCauses(causes_),
+            std::vector<std::string>{path.string() + ": took nothing for 0.3 seconds"});
+  EXPECT_GE(took, stoppedFor + shortTimeout);
+  EXPECT_LT(took, stoppedFor + 3 * shortTimeout);
+  // Each time the device was called writable and took nothing, a pause followed, short enough to
+  // try it again many times within the time-out, and each pause waited.
+  EXPECT_LE(device.writableAnswers, device.pauses + 1);
+  EXPECT_LE(device.longestPause, shortTimeout / 10);
+  EXPECT_GE(device.pauses, 5);
+  EXPECT_LE(device.pauses, took / 10ms);
 }
 
 TEST_F(PathDestinationTest, AnInterruptWhileWaitingEndsTheProgram) {

@@ -87,11 +87,14 @@ class SpoolerDestinationTest : public ::testing::Test {
     if (const char* path = std::getenv("PATH")) savedPath_ = path;
     usePath((dir_ / "bin").string() + ":/usr/bin:/bin");
     ::setenv("DIR", dir_.c_str(), 1);
-    // As in the program, where a reader that leaves must come back as an error.
+    // As in the program, where a reader that leaves, or a file that cannot grow, must come back
+    // as an error.
     savedPipe_ = std::signal(SIGPIPE, SIG_IGN);
+    savedFileSize_ = std::signal(SIGXFSZ, SIG_IGN);
   }
   ~SpoolerDestinationTest() override {
     std::signal(SIGPIPE, savedPipe_);
+    std::signal(SIGXFSZ, savedFileSize_);
     if (savedPath_) usePath(*savedPath_);
     ::unsetenv("DIR");
   }
@@ -123,6 +126,7 @@ class SpoolerDestinationTest : public ::testing::Test {
  private:
   std::optional<std::string> savedPath_;
   void (*savedPipe_)(int) = SIG_DFL;
+  void (*savedFileSize_)(int) = SIG_DFL;
 };
 
 TEST_F(SpoolerDestinationTest, HandsTheWholeJobToLpWithFixedArgumentsAndTheEnvironment) {
@@ -159,7 +163,8 @@ echo 'lp: request id is office-1 (1 file(s))')");
     EXPECT_FALSE(line.starts_with("lr-") && line.ends_with(outputPipe)) << line;
   }
   const unsigned long ignored = std::stoul(readFile(dir_ / "ignored").substr(7), nullptr, 16);
-  EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0u) << "lp must not inherit SIGPIPE ignored";
+  for (const int number : {SIGPIPE, SIGXFSZ})
+    EXPECT_EQ(ignored & (1ul << (number - 1)), 0u) << "lp inherits signal " << number << " ignored";
   EXPECT_TRUE(writtenCauses(causes_).empty());
   EXPECT_FALSE(hasChildren());
 }
@@ -256,6 +261,11 @@ const LpCase lpCases[] = {
      nullptr},
     {"FloodsThenFails", "cat > /dev/null; yes 'lp: flood' | head -c 20000000; exit 2", patient,
      printer_status::ioError, "lp: flood"},
+    // The last words end in a blank and a carriage return, and a line of them alone follows:
+    // neither is part of the cause.
+    {"EndsItsLinesWithCarriageReturnsAndBlanks",
+     "cat > /dev/null; printf 'lp: warning\\nlp: refused \\r\\n \\r\\n' >&2; exit 1", patient,
+     printer_status::ioError, "lp: refused"},
     {"WritesControlCharacters", "cat > /dev/null; printf 'lp: \\033[2J\\007gone\\n'; exit 1",
      patient, printer_status::ioError, "lp: ?[2J?gone"},
     {"FloodsForever", "cat > /dev/null; exec yes 'lp: flood'", shortTimeout,
