@@ -323,6 +323,21 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
   EXPECT_EQ(readFile(errors()), "");
 }
 
+// Started by a parent that left SIGCHLD blocked: lp's end is still told at once, and a sheet lp
+// takes at once is back at the menu well within the time-out.
+TEST_F(FakeLpTest, WithChildSignalsBlockedAtStartLpsEndIsSeenAtOnce) {
+  fakeLp("cat > /dev/null");
+  SessionOptions options = spoolerOptions();
+  options.blockedSignals = {SIGCHLD};
+  startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, printerTimeout / 2))
+      << "the sheet held the menu back";
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, inTime));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(errors()), "");
+}
+
 // lp's words on standard error, after the terminal is given back, in an 8-bit locale: UTF-8 for
 // ÝÜÛ holds the bytes 0x9D, 0x9C and 0x9B, a terminal's OSC, ST and CSI in such a set.
 struct CauseInLocale {
