@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -868,8 +869,10 @@ class StalledStopTest : public WaitingProgramTest {
   }
 
   // Stops the program, by the suspend key or by SIGSTOP from outside, for `stoppedFor`; the shell
-  // writes on the terminal meanwhile, and clears it. Then continues it.
-  void stopAndContinue(bool suspendKey) {
+  // writes on the terminal meanwhile, and clears it. Then does what `atTheEnd` does, and continues
+  // the program.
+  void stopAndContinue(
+      bool suspendKey, const std::function<void()>& atTheEnd = [] {}) {
     PtySession& s = session();
     if (suspendKey) {
       s.typeSuspendKey();
@@ -879,16 +882,8 @@ class StalledStopTest : public WaitingProgramTest {
     ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
     s.writeToTerminal("\x1b[2J\x1b[H[1]+  Stopped                 parchmentwardenry\n$ fg\n");
     std::this_thread::sleep_for(stoppedFor);
+    atTheEnd();
     s.sendSignal(SIGCONT);
-  }
-
-  // Everything the FIFO holds at this moment.
-  std::string drainPrintout() {
-    std::string received;
-    char bytes[4096];
-    for (ssize_t got = 0; (got = ::read(reader_, bytes, sizeof bytes)) > 0;)
-      received.append(bytes, static_cast<std::size_t>(got));
-    return received;
   }
 };
 
@@ -933,12 +928,9 @@ TEST_F(StalledStopTest, AStopFromOutsideCountsAndTimesOutAsItIsContinued) {
 // deadline: the look at the printer after the continue finds room, and the sheet goes out whole.
 TEST_F(StalledStopTest, APrinterThatTookTheBytesWhileStoppedIsNoTimeOut) {
   ASSERT_NO_FATAL_FAILURE(startStalled());
-  PtySession& s = session();
-  s.sendSignal(SIGSTOP);
-  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
-  std::this_thread::sleep_for(stoppedFor);
-  std::string received = drainPrintout();
-  s.sendSignal(SIGCONT);
+  std::string received;
+  // What the FIFO holds then: all the printer had sent.
+  ASSERT_NO_FATAL_FAILURE(stopAndContinue(false, [&] { received = readPrintout(0); }));
   received += readPrintout(sheetJob('m').bytes - received.size());
   EXPECT_EQ(received.size(), sheetJob('m').bytes);
   EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt)) << "the printer counted as timed out";
