@@ -56,13 +56,15 @@ PrinterReply PathDestination::send(std::string_view bytes) {
     if (const auto refused = open()) return fault(0, *refused);
   }
   std::size_t accepted = 0;
-  auto lastProgress = Clock::now();
+  auto lastProgress = waiter_.now();
   bool pause = false;
   while (accepted < bytes.size()) {
+    // Told before the write, so that the time-out counts only after a try begun past it.
+    const bool timeIsUp = waiter_.now() - lastProgress >= timeout_;
     const ssize_t written = ::write(fd_, bytes.data() + accepted, bytes.size() - accepted);
     if (written > 0) {
       accepted += static_cast<std::size_t>(written);
-      lastProgress = Clock::now();
+      lastProgress = waiter_.now();
       pause = false;
       continue;
     }
@@ -70,15 +72,11 @@ PrinterReply PathDestination::send(std::string_view bytes) {
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       return fault(accepted, faultOfError(errno));
     }
-    const auto left = timeout_ - (Clock::now() - lastProgress);
-    if (left <= Clock::duration::zero()) {
+    if (timeIsUp) {
       return fault(accepted,
                    failure(printer_status::timeout, "took nothing for " + inSeconds(timeout_)));
     }
-    const WaitResult waited = waitWritable(left, pause);
-    // Time spent stopped is not the printer's delay.
-    if (waited == WaitResult::resumed) lastProgress = Clock::now();
-    pause = waited == WaitResult::ready;
+    pause = waitWritable(timeout_ - (waiter_.now() - lastProgress), pause) == WaitResult::ready;
   }
   return {accepted, 0};
 }
@@ -114,8 +112,8 @@ WaitResult PathDestination::waitWritable(Clock::duration left, bool pause) {
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
   if (!pause) return waiter_.waitReady(fd_, POLLOUT, wait);
   // Asks for no event, so only an error or a hang-up ends the pause early.
-  const WaitResult paused = waiter_.waitReady(fd_, 0, std::min(wait, retryPause));
-  return paused == WaitResult::resumed ? paused : WaitResult::ready;
+  waiter_.waitReady(fd_, 0, std::min(wait, retryPause));
+  return WaitResult::ready;
 }
 
 PrinterReply PathDestination::fault(std::size_t accepted, std::uint8_t status) {

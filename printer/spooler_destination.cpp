@@ -13,8 +13,6 @@ namespace parchmentwardenry {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::string_view titlePrefix = "Parchmentwardenry: ";
 // The longest cause kept from lp's own words.
 constexpr std::size_t longestMessage = 240;
@@ -89,19 +87,16 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
 
   LpProcess lp;
   if (auto failed = lp.start(arguments)) return {printer_status::ioError, std::move(*failed)};
-  auto deadline = Clock::now() + timeout_;
+  const auto deadline = waiter_.now() + timeout_;
   bool ended = false;
   while (!ended) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - waiter_.now());
     if (left <= std::chrono::milliseconds::zero()) {
       // An lp that has ended is no time-out, whether or not the wait was told of its end.
       if (lp.endedByNow()) break;
       return {printer_status::timeout, timeOutCause(lp.wholeJobRead(), timeout_)};
     }
-    const WaitResult waited = waiter_.waitReady(lp.watched(), left);
-    // Time spent stopped is not lp's delay.
-    if (waited == WaitResult::resumed) deadline = Clock::now() + timeout_;
-    if (waited == WaitResult::ready) ended = lp.serve(job_);
+    if (waiter_.waitReady(lp.watched(), left) == WaitResult::ready) ended = lp.serve(job_);
   }
   const std::optional<int> reaped = lp.status();
   if (!reaped) return {printer_status::ioError, lpErrorText(errno)};

@@ -11,9 +11,6 @@ namespace parchmentwardenry {
 enum class WaitResult {
   ready,     // the file descriptor is ready, or in error
   timedOut,  // the time-out passed first
-  // The program was stopped and continued meanwhile: the time it spent stopped says nothing of
-  // the file descriptor, so a caller timing its progress starts its clock afresh.
-  resumed,
 };
 
 // Waits on a file descriptor while the program stays responsive to the user: the terminal's
@@ -21,10 +18,16 @@ enum class WaitResult {
 // waits (the break key ends the program at once, without a message).
 class Waiter {
  public:
+  using Clock = std::chrono::steady_clock;
+
   virtual ~Waiter() = default;
+  // The clock that time-outs count on: the steady clock, less the time the program has spent
+  // stopped by its own suspend, which says nothing of what it waits on. The time of a stop from
+  // outside counts.
+  virtual Clock::time_point now() const { return Clock::now(); }
   // Waits until one of `watched` is ready for its events (poll flags; their revents then say
-  // which), `timeout` passes or the program is continued after a stop. Negative descriptors are
-  // left out, as poll(2) leaves them.
+  // which) or `timeout` passes on now()'s clock. Negative descriptors are left out, as poll(2)
+  // leaves them.
   virtual WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) = 0;
   // The same for one file descriptor and `events`.
   WaitResult waitReady(int fd, short events, std::chrono::milliseconds timeout) {

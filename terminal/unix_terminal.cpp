@@ -193,14 +193,15 @@ bool UnixTerminal::actOnSignalsAndTellBreak() {
 }
 
 WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) {
-  const Clock::time_point deadline = Clock::now() + timeout;
+  const Clock::time_point deadline = now() + timeout;
   for (;;) {
-    if (serviceSignals(BreakKeyEnds::atOnce) == Serviced::resumed) return WaitResult::resumed;
+    serviceSignals(BreakKeyEnds::atOnce);
     // A signal waiting to be taken ends the wait below before it polls: the time-out is told only
-    // after a look that no signal cuts short.
-    if (Clock::now() >= deadline)
-      return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
-    if (waitOn(watched, deadline, ~0u) > 0) return WaitResult::ready;
+    // after a look that no signal cuts short, so also after one made once the program is
+    // continued past the deadline.
+    if (now() >= deadline) return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
+    // On the steady clock, each suspend puts the deadline off by the time stopped.
+    if (waitOn(watched, deadline + suspended_, ~0u) > 0) return WaitResult::ready;
   }
 }
 
@@ -218,27 +219,25 @@ void UnixTerminal::endOnEndingSignal() {
   }
 }
 
-UnixTerminal::Serviced UnixTerminal::serviceSignals(BreakKeyEnds breakKeyEnds) {
+void UnixTerminal::serviceSignals(BreakKeyEnds breakKeyEnds) {
   endOnEndingSignal();
   if (breakKeyEnds == BreakKeyEnds::atOnce && signals::take(signals::interrupt))
     throw ProgramEnd{EndReason::breakKey};
-  Serviced serviced = Serviced::asBefore;
-  if (signals::take(signals::stop)) {
-    suspend();
-    serviced = Serviced::resumed;
-  }
-  if (signals::take(signals::resume)) {
-    takeOverAgain();
-    serviced = Serviced::resumed;
-  }
+  if (signals::take(signals::stop)) suspend();
+  // Sent from outside, after a stop or after none: the program cannot tell which, and the time
+  // stopped, if any, counts.
+  if (signals::take(signals::resume)) takeOverAgain();
   if (signals::take(signals::resize)) checkWindow();
-  return serviced;
 }
 
+// The time stopped runs to the foreground: continued in the background, the program waits there
+// as it takes the terminal over again.
 void UnixTerminal::suspend() {
   leaveScreen();
+  const Clock::time_point stopped = Clock::now();
   signals::suspendProcess();
   takeOverAgain();
+  suspended_ += Clock::now() - stopped;
 }
 
 // Whoever stopped the program may have changed the terminal and its window meanwhile.

@@ -52,6 +52,7 @@ class UnixTerminal : public Terminal, public Waiter {
   void soundTone() override;
   bool hasGraphicsMode() const override { return true; }
   bool actOnSignalsAndTellBreak() override;
+  Clock::time_point now() const override { return Clock::now() - suspended_; }
   using Waiter::waitReady;
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override;
 
@@ -62,15 +63,12 @@ class UnixTerminal : public Terminal, public Waiter {
   void giveBack() noexcept;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   // When the break key ends the program: after the answer being typed, or at once.
   enum class BreakKeyEnds { atAnswerEnd, atOnce };
-  enum class Serviced { asBefore, resumed };  // resumed: stopped and continued meanwhile
   enum class OutputWait { writable, abandoned };
 
   void endOnEndingSignal();
-  Serviced serviceSignals(BreakKeyEnds breakKeyEnds);
+  void serviceSignals(BreakKeyEnds breakKeyEnds);
   void suspend();
   void takeOverAgain();
   void checkWindow();
@@ -99,6 +97,8 @@ class UnixTerminal : public Terminal, public Waiter {
   std::optional<WindowSize> tooSmall_;
   bool noticeShown_ = false;
   Clock::time_point lastInput_ = Clock::now();
+  // How long the program has been stopped by its own suspend, which now() leaves out.
+  Clock::duration suspended_{};
 };
 
 }  // namespace parchmentwardenry

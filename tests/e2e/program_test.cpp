@@ -1,5 +1,6 @@
 #include "tests/e2e/program_test.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -137,6 +138,21 @@ std::size_t ProgramTest::bells() const {
   if (auto rung = waitForBells(bellsSoFar + 4, timeout); !rung) return rung;
   session_->type("y\r");
   return waitForScreen(menuScreen(), menuAnswerAt, timeout);
+}
+
+std::optional<std::chrono::milliseconds> ProgramTest::recoveredUnderContinueSignals(
+    std::chrono::milliseconds pace, std::chrono::milliseconds timeout) {
+  PtySession& s = *session_;
+  const auto start = std::chrono::steady_clock::now();
+  const auto took = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+  };
+  while (took() < timeout) {
+    s.sendSignal(SIGCONT);
+    if (s.waitUntil([&] { return recoveryScreen().shownBy(s); }, pace)) return took();
+  }
+  return std::nullopt;
 }
 
 ::testing::AssertionResult ProgramTest::keysEchoedAtMenu() {

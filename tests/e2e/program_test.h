@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ class ProgramTest : public ::testing::Test {
   [[nodiscard]] ::testing::AssertionResult recoverAndReturn(
       std::size_t bellsSoFar, std::chrono::milliseconds timeout = defaultWait,
       const Contact& contact = {});
+  // While the printer makes no progress: sends SIGCONT, as from outside and after no stop, every
+  // `pace` until the recovery screen shows, for at most `timeout`; how long it took to show.
+  [[nodiscard]] std::optional<std::chrono::milliseconds> recoveredUnderContinueSignals(
+      std::chrono::milliseconds pace, std::chrono::milliseconds timeout);
   // At the menu: a key typed is echoed at the answer, and erased again.
   [[nodiscard]] ::testing::AssertionResult keysEchoedAtMenu();
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -857,47 +858,103 @@ TEST_F(ResumedOutputTest, ATerminalThatTakesOutputAgainGetsAllOfItAndTheProgramG
   EXPECT_TRUE(exitsFromMenu());
 }
 
-// --- A suspension while the printer makes no progress ---
+// --- A stop while the printer makes no progress ---
 
-// The short time-out program's printer times out after 1 s; the stop lasts well beyond that.
+// The short time-out program's printer times out after 1 s; a stop lasts well beyond that.
+constexpr std::chrono::milliseconds shortTimeout = 1s;
 constexpr auto stoppedFor = 1500ms;
-constexpr std::chrono::milliseconds mostOfATimeout = 750ms;
+// How often SIGCONT comes from outside: several times within one time-out.
+constexpr auto continuePace = 200ms;
 
-class StalledSuspendTest : public WaitingProgramTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(StalledSuspendTest, TheTimeStoppedIsNotThePrintersDelay) {
-  const bool suspendKey = GetParam();
-  SessionOptions options;
-  options.program = SHORT_TIMEOUT_PROGRAM_PATH;
-  options.jobControl = true;
-  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
-  PtySession& s = session();
-  const ExpectedScreen printing = ExpectedScreen::of(s);
-  if (suspendKey) {
-    s.typeSuspendKey();
-  } else {
-    s.sendSignal(SIGSTOP);
+// The short time-out program printing, under job control, into a FIFO that takes nothing.
+class StalledStopTest : public WaitingProgramTest {
+ protected:
+  void startStalled() {
+    SessionOptions options;
+    options.program = SHORT_TIMEOUT_PROGRAM_PATH;
+    options.jobControl = true;
+    startPrintingIntoStalledFifo(options);
   }
-  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
-  std::this_thread::sleep_for(stoppedFor);
-  s.sendSignal(SIGCONT);
-  const auto continued = std::chrono::steady_clock::now();
 
-  // The wait starts afresh: the printing screen is back, and stays for most of a time-out. Its
-  // cursor is hidden, so where the terminal's stands is no part of it: the suspension left it
-  // below the screen, the repaint leaves it after the last cell drawn.
-  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << "not repainted\n" << s.dump();
-  const auto early = mostOfATimeout - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - continued);
-  const bool recoveredEarly = s.waitUntil([&] { return recoveryScreen().shownBy(s); }, early);
-  EXPECT_FALSE(recoveredEarly) << "the time stopped counted as the printer's delay";
-  EXPECT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt)) << "no time-out after all";
+  // Stops the program, by the suspend key or by SIGSTOP from outside, for `stoppedFor`; the shell
+  // writes on the terminal meanwhile, and clears it. Then does what `atTheEnd` does, and continues
+  // the program.
+  void stopAndContinue(
+      bool suspendKey, const std::function<void()>& atTheEnd = [] {}) {
+    PtySession& s = session();
+    if (suspendKey) {
+      s.typeSuspendKey();
+    } else {
+      s.sendSignal(SIGSTOP);
+    }
+    ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+    s.writeToTerminal("\x1b[2J\x1b[H[1]+  Stopped                 parchmentwardenry\n$ fg\n");
+    std::this_thread::sleep_for(stoppedFor);
+    atTheEnd();
+    s.sendSignal(SIGCONT);
+  }
+};
+
+std::chrono::milliseconds since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StalledSuspendTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                           return param.param ? "SuspendKey" : "StopSignal";
-                         });
+// The user's own suspend: the time stopped is left out of the time-out, and nothing else. What the
+// printer had waited before the stop still counts, so the rest of the time-out follows the
+// continue. The printing screen is painted again first: the cursor is hidden, so where the
+// terminal's stands is no part of it.
+TEST_F(StalledStopTest, TheSuspendKeyLeavesOutTheTimeStoppedAndNothingElse) {
+  constexpr auto waitedBefore = 600ms;
+  ASSERT_NO_FATAL_FAILURE(startStalled());
+  PtySession& s = session();
+  const ExpectedScreen printing = ExpectedScreen::of(s);
+  std::this_thread::sleep_for(waitedBefore);
+  ASSERT_NO_FATAL_FAILURE(stopAndContinue(true));
+  const auto continued = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); }))
+      << "the time stopped counted as the printer's delay\n"
+      << s.dump();
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, shortTimeout + 1s));
+  RecordProperty("milliseconds_to_recovery", std::to_string(since(continued).count()));
+  EXPECT_LT(since(continued), shortTimeout - waitedBefore + 300ms)
+      << "the time waited before the stop did not count";
+}
+
+// A stop from outside is no suspend of the program's own: the time stopped counts. The deadline
+// passed meanwhile, and the printer, looked at once more, still takes nothing.
+TEST_F(StalledStopTest, AStopFromOutsideCountsAndTimesOutAsItIsContinued) {
+  ASSERT_NO_FATAL_FAILURE(startStalled());
+  ASSERT_NO_FATAL_FAILURE(stopAndContinue(false));
+  const auto continued = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt, shortTimeout + 1s));
+  RecordProperty("milliseconds_to_recovery", std::to_string(since(continued).count()));
+  EXPECT_LT(since(continued), shortTimeout / 2) << "the time stopped did not count";
+}
+
+// The printer takes the bytes waiting for it while the program is stopped from outside past the
+// deadline: the look at the printer after the continue finds room, and the sheet goes out whole.
+TEST_F(StalledStopTest, APrinterThatTookTheBytesWhileStoppedIsNoTimeOut) {
+  ASSERT_NO_FATAL_FAILURE(startStalled());
+  std::string received;
+  // What the FIFO holds then: all the printer had sent.
+  ASSERT_NO_FATAL_FAILURE(stopAndContinue(false, [&] { received = readPrintout(0); }));
+  received += readPrintout(sheetJob('m').bytes - received.size());
+  EXPECT_EQ(received.size(), sheetJob('m').bytes);
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt)) << "the printer counted as timed out";
+}
+
+// SIGCONT sent from outside, with no stop before it, as often as several times a time-out: the
+// time-out is not started again, and comes when it is due.
+TEST_F(StalledStopTest, ContinueSignalsWithoutAStopLeaveTheTimeOutAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(startStalled());
+  const std::optional<std::chrono::milliseconds> took =
+      recoveredUnderContinueSignals(continuePace, 4 * shortTimeout);
+  ASSERT_TRUE(took) << "no time-out\n" << session().dump();
+  RecordProperty("milliseconds_to_recovery", std::to_string(took->count()));
+  EXPECT_LT(*took, shortTimeout + 500ms);
+  EXPECT_TRUE(waitForScreen(recoveryScreen(), recoveryAnswerAt));
+}
 
 // --- A window too small while printing ---
 

@@ -341,6 +341,39 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
   EXPECT_EQ(readFile(errors()), "");
 }
 
+// An lp that takes the sheet and never ends, while SIGCONT comes from outside, with no stop before
+// it, several times a time-out: the time-out comes when it is due all the same.
+TEST_F(FakeLpTest, AnLpThatNeverEndsTimesOutUnderContinueSignals) {
+  fakeLp("cat > /dev/null; exec sleep 60");
+  PtySession& s = startSpooler();
+  ASSERT_TRUE(printSheet('a'));
+  const std::optional<std::chrono::milliseconds> took =
+      recoveredUnderContinueSignals(printerTimeout / 10, 3 * printerTimeout);
+  ASSERT_TRUE(took) << "no time-out\n" << s.dump();
+  RecordProperty("milliseconds_to_recovery", std::to_string(took->count()));
+  EXPECT_LT(*took, printerTimeout + 1s);
+  ASSERT_TRUE(recoverAndReturn(0));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(errors()),
+            "parchmentwardenry: lp read the whole sheet but did not end within 2 seconds: the "
+            "sheet may still print\n");
+}
+
+// Started by a parent that left SIGCHLD blocked: lp's end is still told at once, and a sheet lp
+// takes at once is back at the menu well within the time-out.
+TEST_F(FakeLpTest, WithChildSignalsBlockedAtStartLpsEndIsSeenAtOnce) {
+  fakeLp("cat > /dev/null");
+  SessionOptions options = spoolerOptions();
+  options.blockedSignals = {SIGCHLD};
+  startAtMenu(options);
+  ASSERT_TRUE(printSheet('a'));
+  EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, printerTimeout / 2))
+      << "the sheet held the menu back";
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt, inTime));
+  ASSERT_TRUE(exitsFromMenu());
+  EXPECT_EQ(readFile(errors()), "");
+}
+
 // lp's words on standard error, after the terminal is given back, in an 8-bit locale, where lp
 // writes in the locale's own set. Each character keeps its letter, and none of the bytes
 // 0x80-0x9F, which a terminal in such a set takes as controls, gets out: not Latin-1's C1

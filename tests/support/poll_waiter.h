@@ -19,6 +19,7 @@ namespace parchmentwardenry {
 // benchmarks of the printer destinations, which may script its waits and read what it was asked.
 class PollWaiter : public Waiter {
  public:
+  Clock::time_point now() const override { return Clock::now() - suspended_; }
   using Waiter::waitReady;
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     ++calls;
@@ -26,11 +27,12 @@ class PollWaiter : public Waiter {
     if (beforeWait) beforeWait(watched);
     // The user presses Ctrl+C the moment the program has to wait.
     if (breakOnWait) throw ProgramEnd{EndReason::breakKey};
-    // A stop of the program lasts `stoppedFor` and ends as the program is continued.
+    // The user suspends the program as the wait begins, for `stoppedFor`: the clock leaves it out.
     if (stopsLeft > 0) {
       --stopsLeft;
+      const Clock::time_point stopped = Clock::now();
       std::this_thread::sleep_for(stoppedFor);
-      return WaitResult::resumed;
+      suspended_ += Clock::now() - stopped;
     }
     return poll(watched, timeout);
   }
@@ -38,14 +40,15 @@ class PollWaiter : public Waiter {
   int calls = 0;
   std::chrono::milliseconds longest{0};
   bool breakOnWait = false;
-  int stopsLeft = 0;  // how many of the first waits are stops
+  int stopsLeft = 0;  // how many of the first waits begin with a stop
   std::chrono::milliseconds stoppedFor{0};
   // Told of each wait as it begins, with what it watches.
   std::function<void(std::span<pollfd> watched)> beforeWait;
 
  private:
+  Clock::duration suspended_{};
+
   static WaitResult poll(std::span<pollfd> watched, std::chrono::milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
       const auto left =

@@ -213,9 +213,8 @@ TEST_F(PathDestinationTest, ASlowReaderNeverTimesOut) {
 TEST_F(PathDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   const fs::path path = fifo();
   openReader(path);
-  constexpr int stops = 2;
   PollWaiter waiter;
-  waiter.stopsLeft = stops;
+  waiter.stopsLeft = 1;
   waiter.stoppedFor = stoppedFor;
   PathDestination destination(path, shortTimeout, waiter, causes_);
 
@@ -224,8 +223,39 @@ TEST_F(PathDestinationTest, TimeSpentStoppedIsNotTheReadersDelay) {
   const auto took = std::chrono::steady_clock::now() - start;
 
   EXPECT_EQ(reply.status, printer_status::timeout);
-  // After the last resumption a whole time-out of waiting still comes.
-  EXPECT_GE(took, stops * stoppedFor + shortTimeout);
+  // After the stop a whole time-out of waiting still comes.
+  EXPECT_GE(took, stoppedFor + shortTimeout);
+}
+
+// A waiter whose clock runs only in its waits: one that finds nothing ready lasts its whole
+// time-out there at once, and none on the steady clock, as a wait spent stopped by the user does.
+class WaitsOnlyClock : public Waiter {
+ public:
+  Clock::time_point now() const override { return now_; }
+  using Waiter::waitReady;
+  WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
+    ++calls;
+    if (::poll(watched.data(), watched.size(), 0) > 0) return WaitResult::ready;
+    now_ += timeout;
+    return WaitResult::timedOut;
+  }
+  int calls = 0;
+
+ private:
+  Clock::time_point now_{};
+};
+
+// The time-out counts on the waiter's clock, which leaves out the time stopped, not on the
+// steady one.
+TEST_F(PathDestinationTest, TheTimeOutCountsOnTheWaitersClock) {
+  const fs::path path = fifo();
+  openReader(path);
+  WaitsOnlyClock waiter;
+  PathDestination destination(path, shortTimeout, waiter, causes_);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(destination.send(pattern(1 << 20)).status, printer_status::timeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, shortTimeout);
+  EXPECT_EQ(waiter.calls, 1);
 }
 
 // A printer device that cannot be polled, as the parallel-port driver: poll calls it writable at

@@ -1,10 +1,13 @@
 #include "system/signals.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace parchmentwardenry {
 namespace {
@@ -36,6 +39,27 @@ TEST(PollWokenTest, ASignalHandledJustBeforeThePollEndsItAndOnlyIt) {
   EXPECT_EQ(slept, 0);
   EXPECT_GE(tookSlept, 100ms);
   EXPECT_EQ(taken, signals::resize);
+}
+
+// A deadline that passed just before the poll is a time-out at once: it must not sleep until the
+// next key or signal, which here comes from a thread a little later.
+TEST(PollWokenTest, ATimeOutAlreadyPastEndsThePollAtOnce) {
+  ASSERT_TRUE(signals::openWakePipes());
+  for (const std::chrono::milliseconds past : {-1ms, std::chrono::milliseconds(-1s)}) {
+    SCOPED_TRACE(past.count());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread later([&] {
+      std::this_thread::sleep_for(300ms);
+      [[maybe_unused]] const ssize_t written = ::write(ends[1], "k", 1);
+    });
+    pollfd key{ends[0], POLLIN, 0};
+    const int ready = signals::pollWoken(std::span(&key, 1), past, 0);
+    later.join();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(ready, 0) << "the poll waited for the key";
+  }
 }
 
 }  // namespace

@@ -408,8 +408,10 @@ TEST_F(SpoolerDestinationTest, AnLpThatHasEndedIsNoTimeOutThoughItsEndWasNotTold
   EXPECT_FALSE(hasChildren());
 }
 
+// lp takes the sheet at the end of the first stop, answers, and ends a little after the second: by
+// then the time-out has long passed on the steady clock, and not on lp's.
 TEST_F(SpoolerDestinationTest, TimeSpentStoppedIsNotLpsDelay) {
-  fakeLp("cat > /dev/null");
+  fakeLp("cat > /dev/null; echo printing; sleep 0.75");
   PollWaiter waiter;
   waiter.stopsLeft = 2;
   waiter.stoppedFor = 2 * shortTimeout;
