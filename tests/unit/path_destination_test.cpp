@@ -260,10 +260,12 @@ TEST_F(PathDestinationTest, TheTimeOutCountsOnTheWaitersClock) {
 
 // A printer device that cannot be polled, as the parallel-port driver: poll calls it writable at
 // once, whether it takes anything or not. A wait for no event, a pause of the destination's, is
-// polled for real; the pause numbered `stopAtPause` is a stop of the program instead.
+// polled for real; the pause numbered `stopAtPause` is a stop of the program's own instead, which
+// its clock leaves out.
 class UnpollableDevice : public Waiter {
  public:
   using Waiter::waitReady;
+  Clock::time_point now() const override { return Clock::now() - stopped_; }
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     pollfd& device = watched.front();
     if (device.events & POLLOUT) {
@@ -275,7 +277,8 @@ class UnpollableDevice : public Waiter {
     longestPause = std::max(longestPause, timeout);
     if (pauses == stopAtPause) {
       std::this_thread::sleep_for(stoppedFor);
-      return WaitResult::resumed;
+      stopped_ += stoppedFor;
+      return WaitResult::timedOut;
     }
     const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
     return ready > 0 ? WaitResult::ready : WaitResult::timedOut;
@@ -285,6 +288,9 @@ class UnpollableDevice : public Waiter {
   int pauses = 0;
   std::chrono::milliseconds longestPause{0};
   int stopAtPause = 0;
+
+ private:
+  Clock::duration stopped_{};
 };
 
 // A device that says it is writable and takes nothing is tried again after short pauses, never in
