@@ -463,26 +463,39 @@ std::optional<unsigned long> PtySession::programContextSwitches() const {
   return *voluntary + *involuntary;
 }
 
-bool PtySession::programWaitsToWrite() const {
+std::vector<pollfd> PtySession::programPolls() const {
   std::ifstream call("/proc/" + std::to_string(program_) + "/syscall");
   long number = -1;
   std::string fdsText, countText;
-  if (!(call >> number >> fdsText >> countText)) return false;
+  if (!(call >> number >> fdsText >> countText)) return {};
   bool polls = number == SYS_ppoll;
 #ifdef SYS_poll
   polls = polls || number == SYS_poll;
 #endif
-  if (!polls) return false;
+  if (!polls) return {};
   const auto address = static_cast<off_t>(std::stoull(fdsText, nullptr, 16));
   const auto count = static_cast<std::size_t>(std::stoull(countText, nullptr, 16));
   std::vector<pollfd> watched(std::min<std::size_t>(count, 16));
   const int memory = ::open(("/proc/" + std::to_string(program_) + "/mem").c_str(), O_RDONLY);
-  if (memory < 0) return false;
+  if (memory < 0) return {};
   const std::size_t size = watched.size() * sizeof(pollfd);
   const bool read = ::pread(memory, watched.data(), size, address) == static_cast<ssize_t>(size);
   ::close(memory);
-  return read && std::any_of(watched.begin(), watched.end(),
-                             [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+  if (!read) return {};
+  return watched;
+}
+
+bool PtySession::programWaitsToWrite() const {
+  const std::vector<pollfd> watched = programPolls();
+  return std::any_of(watched.begin(), watched.end(),
+                     [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+}
+
+bool PtySession::programWaitsForKeys() const {
+  const std::vector<pollfd> watched = programPolls();
+  return std::any_of(watched.begin(), watched.end(), [](const pollfd& entry) {
+    return entry.fd == STDIN_FILENO && (entry.events & POLLIN) != 0;
+  });
 }
 
 std::size_t PtySession::unreadInput() const {

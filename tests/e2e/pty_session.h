@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iconv.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -158,6 +159,8 @@ class PtySession {
   // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
   // call and the descriptors it watches.
   bool programWaitsToWrite() const;
+  // Whether the program sits in poll(2) waiting for keys, done with those it has read.
+  bool programWaitsForKeys() const;
   // How many bytes typed the program has not read yet, as the terminal holds them.
   std::size_t unreadInput() const;
   // The program's children, each one's command name and state letter, from /proc.
@@ -196,6 +199,9 @@ class PtySession {
   // Reads what is there within the wait; false once the terminal has no writer left.
   bool pump(std::chrono::milliseconds wait);
   void drain();
+  // What the program watches while it sits in poll(2), as /proc shows its system call; nothing
+  // while it does anything else.
+  std::vector<pollfd> programPolls() const;
   int openTerminal(int flags) const;
   friend struct EmulatorCallbacks;
 

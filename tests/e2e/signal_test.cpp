@@ -312,6 +312,9 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
       "\x7f\x7f\x7f"
       "c\r");
   ASSERT_TRUE(s.waitUntil([&] { return s.unreadInput() == 0; })) << "the keys were not read";
+  // Only once the program is done with them and waits for more, as when the user pauses before
+  // enlarging the window: what growing back drops is not what was read.
+  ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsForKeys(); })) << "waits for no keys";
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
   s.waitUntil([] { return false; }, 200ms);
