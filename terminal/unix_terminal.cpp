@@ -76,6 +76,14 @@ bool holdsTheScreen(UnixTerminal::WindowSize size) {
   return size.columns >= screenColumns && size.rows >= screenRows;
 }
 
+// Whether the terminal is the one that controls the program's session. Another session's terminal
+// (the program started by setsid, say) is still read by that session's shell, and sends the
+// program neither its keys' signals nor its hang-up.
+bool controlsTheSession() {
+  const pid_t session = tcgetsid(input);
+  return session != -1 && session == getsid(0);
+}
+
 std::optional<std::string> unknownType() {
   const char* const type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return "the terminal type is not known: TERM is not set";
@@ -93,6 +101,7 @@ std::string failed(const char* what) {
 
 std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   if (!isatty(input) || !isatty(output)) return "standard input and output must be a terminal";
+  if (!controlsTheSession()) return "standard input is not the program's controlling terminal";
   if (auto reason = unknownType()) return *reason;
   const WindowSize size = windowSize().value_or(WindowSize{0, 0});
   if (!holdsTheScreen(size)) {

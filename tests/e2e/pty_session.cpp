@@ -166,6 +166,22 @@ void onJobCommand(int number) {
   ::_exit(128 + WTERMSIG(status));
 }
 
+// The child stays on as the terminal's shell while the program runs in a new session, as
+// `setsid -w` runs it, and ends as the program ended.
+[[noreturn]] void runInSessionOfItsOwn(const SessionOptions& options,
+                                       const std::vector<std::string>& environment) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    ::setsid();
+    execProgram(options, environment);
+  }
+  int status = 0;
+  while (::waitpid(program, &status, 0) < 0) {
+    if (errno != EINTR) ::_exit(127);
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 // In the child: the terminal becomes its controlling terminal and its standard streams.
 [[noreturn]] void runChild(const SessionOptions& options,
                            const std::vector<std::string>& environment, int slave, int report) {
@@ -200,6 +216,7 @@ void onJobCommand(int number) {
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   for (const int fd : options.closedDescriptors) ::close(fd);
   if (options.jobControl) runJob(options, environment, terminal, report);
+  if (options.sessionOfItsOwn) runInSessionOfItsOwn(options, environment);
   execProgram(options, environment);
 }
 

@@ -71,6 +71,9 @@ struct SessionOptions {
   // Under job control, the job starts in the background, as `&` starts it: the shell keeps the
   // terminal's foreground.
   bool background = false;
+  // The program runs in a session of its own, as `setsid -w` starts it from the shell that leads
+  // the terminal's session: the terminal is its standard streams but not its controlling terminal.
+  bool sessionOfItsOwn = false;
   // The program's TERM; nothing to start it without one.
   std::optional<std::string> terminalType = "xterm-256color";
   // Signals the program is started with ignored, as nohup and a shell's background job do.

@@ -81,5 +81,15 @@ TEST_F(TerminalTest, InputNotFromATerminalIsRefusedOnOneLine) {
   expectRefusedOnOneLine();
 }
 
+// As `setsid -w parchmentwardenry` starts it: the shell whose terminal it is reads its keys too.
+TEST_F(TerminalTest, ATerminalThatIsNotTheProgramsControllingTerminalIsRefusedOnOneLine) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.sessionOfItsOwn = true;
+  PtySession& s = start(options);
+  expectRefusedOnOneLine({"parchmentwardenry: ", "controlling terminal"});
+  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+}
+
 }  // namespace
 }  // namespace parchmentwardenry::e2e
