@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -45,14 +46,20 @@ termios keyByKey(termios settings) {
   return settings;
 }
 
-// In the background, a change of the terminal's settings stops the program (SIGTTOU) until it
-// is brought to the foreground. Made with the settings as they are, the change waits for that
-// and changes nothing; a signal that ends the program ends it meanwhile, by its action as found.
+// Whether another process group has the terminal's foreground, as the shell has it while the
+// program is a background job. A terminal that has gone has none.
+bool inTheBackground() {
+  const pid_t foreground = tcgetpgrp(input);
+  return foreground != -1 && foreground != getpgrp();
+}
+
+// In the background, the program stops, and its whole job with it, as a job that `fg` brings to
+// the foreground, before it writes anything or changes the terminal. The terminal's own stop,
+// SIGTTOU, stops nothing where it was found ignored or blocked; SIGSTOP cannot be. Continued in
+// the background, by `bg`, it stops again. A signal that ends the program ends it meanwhile, by
+// its action as found.
 void waitForForeground() {
-  termios now{};
-  if (tcgetattr(input, &now) != 0) return;
-  while (tcsetattr(input, TCSANOW, &now) != 0 && errno == EINTR) {
-  }
+  while (inTheBackground()) kill(0, SIGSTOP);
 }
 
 std::optional<UnixTerminal::WindowSize> windowSize() {

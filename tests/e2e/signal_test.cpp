@@ -631,28 +631,110 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
 
 using StartedAsFoundTest = ProgramTest;
 
-// As `parchmentwardenry &` starts it: the program stops before it sets the terminal up, and
-// while it waits for the foreground the terminal the shell reads from is as the shell left it.
-// `fg` then runs it as usual.
-TEST_F(StartedAsFoundTest, InTheBackgroundItWaitsForTheForegroundWithoutChangingTheTerminal) {
+// How a job comes to wait in the background for the terminal: started with `&`, or stopped by
+// the suspend key and then continued by `bg`.
+enum class InTheBackground { Started, SuspendedThenBg };
+
+const char* nameOf(InTheBackground how) {
+  return how == InTheBackground::Started ? "Started" : "SuspendedThenBg";
+}
+
+// SIGTTOU as the program is started with it. Ignored or blocked, it lets a process of the
+// background change the terminal's settings and write on it, as `(trap '' TTOU; exec
+// parchmentwardenry) &` starts it.
+enum class OutputStop { AtDefault, Ignored, Blocked };
+
+const char* nameOf(OutputStop found) {
+  switch (found) {
+    case OutputStop::AtDefault:
+      return "SigttouAtDefault";
+    case OutputStop::Ignored:
+      return "SigttouIgnored";
+    case OutputStop::Blocked:
+      return "SigttouBlocked";
+  }
+  return "?";
+}
+
+using ForegroundCase = std::tuple<InTheBackground, OutputStop>;
+
+void PrintTo(const ForegroundCase& c, std::ostream* out) {
+  *out << nameOf(std::get<0>(c)) << " " << nameOf(std::get<1>(c));
+}
+
+::testing::AssertionResult stoppedBySuspendKey(PtySession& s) {
+  s.typeSuspendKey();
+  if (s.waitUntil([&] { return s.programState() == 'T'; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not stopped by the suspend key\n" << s.dump();
+}
+
+// Stopped, then continued in the background by `bg`: the program runs, and then stops again.
+::testing::AssertionResult continuedInTheBackground(PtySession& s) {
+  const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
+  if (!switchesStopped) return ::testing::AssertionFailure() << "no context switches";
+  s.background();
+  if (!s.waitUntil([&] {
+        return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
+      })) {
+    return ::testing::AssertionFailure()
+           << "not continued, or not stopped again: " << s.programState().value_or('?');
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Reads all the program has written by now.
+void readWhatIsWritten(PtySession& s) {
+  s.waitUntil([] { return false; }, 100ms);
+}
+
+class ForegroundWaitTest : public ProgramTest,
+                           public ::testing::WithParamInterface<ForegroundCase> {};
+
+// While the shell keeps the terminal's foreground, the program stops as a job `fg` brings forward,
+// before it writes anything or changes the terminal, however SIGTTOU was found; the terminal the
+// shell reads from stays as the shell left it. `fg` then runs it as usual, with SIGTTOU as found.
+TEST_P(ForegroundWaitTest, InTheBackgroundItStopsWithoutChangingTheTerminalUntilFg) {
+  const auto [how, found] = GetParam();
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.jobControl = true;
-  options.background = true;
+  options.background = how == InTheBackground::Started;
+  if (found == OutputStop::Ignored) options.ignoredSignals = {SIGTTOU};
+  if (found == OutputStop::Blocked) options.blockedSignals = {SIGTTOU};
   PtySession& s = start(options);
+  std::size_t before = 0;
+  if (how == InTheBackground::SuspendedThenBg) {
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    ASSERT_TRUE(stoppedBySuspendKey(s));
+    readWhatIsWritten(s);
+    before = s.output().size();
+    ASSERT_TRUE(continuedInTheBackground(s));
+  }
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  readWhatIsWritten(s);
+  EXPECT_EQ(s.output().substr(before), "") << "wrote on the terminal";
   EXPECT_EQ(s.statusFlagsNow(), s.statusFlagsAtStart()) << "the terminal's file status flags";
   EXPECT_TRUE(settingsRestored());
-  EXPECT_EQ(s.output(), "");
+
   s.foreground();
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  const pid_t pid = s.programPid();
+  EXPECT_EQ(has(signalsOf(pid, "SigIgn"), SIGTTOU), found == OutputStop::Ignored);
+  EXPECT_EQ(has(signalsOf(pid, "SigBlk"), SIGTTOU), found == OutputStop::Blocked);
   ASSERT_TRUE(keysEchoedAtMenu());
   EXPECT_TRUE(exitsFromMenu());
 }
 
-// How a job comes to wait in the background for the terminal: started with `&`, or stopped by
-// the suspend key and then continued by `bg`.
-enum class InTheBackground { Started, SuspendedThenBg };
+INSTANTIATE_TEST_SUITE_P(Jobs, ForegroundWaitTest,
+                         ::testing::Combine(::testing::Values(InTheBackground::Started,
+                                                              InTheBackground::SuspendedThenBg),
+                                            ::testing::Values(OutputStop::AtDefault,
+                                                              OutputStop::Ignored,
+                                                              OutputStop::Blocked)),
+                         [](const ::testing::TestParamInfo<ForegroundCase>& param) {
+                           return std::string(nameOf(std::get<0>(param.param))) +
+                                  nameOf(std::get<1>(param.param));
+                         });
 
 // A signal sent to the stopped job acts once the job is continued: bash's `kill %1` continues it
 // itself after SIGTERM and SIGHUP; after SIGINT and SIGQUIT the user's `fg` does.
@@ -665,8 +747,7 @@ using BackgroundCase = std::tuple<InTheBackground, BackgroundEnd>;
 
 std::string backgroundCaseName(const ::testing::TestParamInfo<BackgroundCase>& param) {
   const auto [how, end] = param.param;
-  return std::string(how == InTheBackground::Started ? "Started" : "SuspendedThenBg") +
-         abbreviationOf(end.signal.number) + (end.continuedByKill ? "" : "ThenFg");
+  return nameOf(how) + abbreviationOf(end.signal.number) + (end.continuedByKill ? "" : "ThenFg");
 }
 
 void PrintTo(const BackgroundCase& c, std::ostream* out) {
@@ -692,16 +773,8 @@ TEST_P(BackgroundWaitTest, AnEndingSignalEndsItWithItsStatusAndTheTerminalUntouc
   PtySession& s = start(options);
   if (how == InTheBackground::SuspendedThenBg) {
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-    s.typeSuspendKey();
-    ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
-    const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
-    ASSERT_TRUE(switchesStopped);
-    s.background();
-    // Continued, it runs, and stops again before it takes the terminal over.
-    ASSERT_TRUE(s.waitUntil([&] {
-      return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
-    })) << "not continued, or not stopped again: "
-        << s.programState().value_or('?');
+    ASSERT_TRUE(stoppedBySuspendKey(s));
+    ASSERT_TRUE(continuedInTheBackground(s));
   }
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   const std::size_t before = s.output().size();
