@@ -306,8 +306,10 @@ void UnixTerminal::writePending() {
 void UnixTerminal::leaveScreen() {
   leaving_ = true;
   if (tooSmall_) {
-    // The notice stays on view, and the shell goes on below it.
-    if (noticeShown_) pending_ += "\r\n";
+    // The notice stays on view, and the shell goes on below it. Not drawn since the window shrank
+    // or the program was continued, it is drawn now: the window may hold anything meanwhile.
+    showNotice();
+    pending_ += "\r\n";
     noticeShown_ = false;
   } else if (screen_) {
     renderer_.render(*screen_, pending_);

@@ -998,5 +998,37 @@ TEST_F(ShrinkTest, ANoticeStandsInForTheScreenWhilePrintingGoesOnAndTheScreenCom
   EXPECT_TRUE(exitsFromMenu());
 }
 
+// Continued in the foreground with the window still too small, while it prints, the program has
+// not drawn the notice again when an ending signal, sent while it waited in the background, ends
+// it. What it leaves on view is the notice all the same, with the shell below it.
+TEST_F(ShrinkTest, EndedBeforeTheNoticeIsDrawnAgainItLeavesTheNoticeWithTheShellBelowIt) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
+  PtySession& s = session();
+  ASSERT_TRUE(shrinksToTheNotice(s));
+  // Stopped from outside, then continued in the background, where it stops again; the shell
+  // clears the window meanwhile.
+  s.sendSignal(SIGSTOP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; }));
+  s.writeToTerminal("\x1b[2J\x1b[H$ bg\r\n");
+  ASSERT_TRUE(continuedInTheBackground(s));
+  s.sendSignal(SIGTERM);
+  s.writeToTerminal("$ fg\r\n");
+  s.foreground();
+
+  ASSERT_TRUE(endsWith(143));
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+  EXPECT_TRUE(s.cursorVisible());
+  std::string notice = "The terminal must be at least 80x25; it is 60x20 now.";
+  notice.resize(60, ' ');
+  EXPECT_EQ(toUtf8(s.rowText(1)), notice) << s.dump();
+  for (int row = 2; row <= 20; ++row)
+    EXPECT_EQ(toUtf8(s.rowText(row)), std::string(60, ' ')) << "row " << row << "\n" << s.dump();
+  EXPECT_EQ(s.cursor(), (CursorPosition{2, 1})) << s.dump();
+}
+
 }  // namespace
 }  // namespace parchmentwardenry::e2e
