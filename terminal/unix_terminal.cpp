@@ -53,13 +53,21 @@ bool inTheBackground() {
   return foreground != -1 && foreground != getpgrp();
 }
 
+// Whether a shell can bring the program to the foreground: its parent is of its session, as the
+// shell that started it as a job is. A program whose parent has gone (the subshell of
+// `(parchmentwardenry </dev/tty &)`) is in a group the system calls orphaned: stopped, it would
+// wait for ever.
+bool aJobOfItsSession() {
+  return getsid(getppid()) == getsid(0);
+}
+
 // In the background, the program stops, and its whole job with it, as a job that `fg` brings to
 // the foreground, before it writes anything or changes the terminal. The terminal's own stop,
 // SIGTTOU, stops nothing where it was found ignored or blocked; SIGSTOP cannot be. Continued in
 // the background, by `bg`, it stops again. A signal that ends the program ends it meanwhile, by
 // its action as found.
 void waitForForeground() {
-  while (inTheBackground()) kill(0, SIGSTOP);
+  while (inTheBackground() && aJobOfItsSession()) kill(0, SIGSTOP);
 }
 
 std::optional<UnixTerminal::WindowSize> windowSize() {
@@ -109,6 +117,8 @@ std::string failed(const char* what) {
 std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   if (!isatty(input) || !isatty(output)) return "standard input and output must be a terminal";
   if (!controlsTheSession()) return "standard input is not the program's controlling terminal";
+  if (inTheBackground() && !aJobOfItsSession())
+    return "in the background, where no shell can bring it forward";
   if (auto reason = unknownType()) return *reason;
   const WindowSize size = windowSize().value_or(WindowSize{0, 0});
   if (!holdsTheScreen(size)) {

@@ -33,9 +33,10 @@ class UnixTerminal : public Terminal, public Waiter {
     CharacterSet characterSet;
   };
   // The terminal to take over, or why the program cannot run here: no terminal, or not the one
-  // that controls the program's session, a terminal type that is not known or cannot place the
-  // cursor, a window too small, settings that cannot be read, or no descriptors left for the pipes
-  // that signals wake the program with.
+  // that controls the program's session, the background of a terminal where no shell can bring
+  // the program to the foreground, a terminal type that is not known or cannot place the cursor,
+  // a window too small, settings that cannot be read, or no descriptors left for the pipes that
+  // signals wake the program with.
   static std::variant<Found, std::string> examine();
 
   // Takes the terminal over: keys unechoed and unbuffered, signals handled, and the terminal given

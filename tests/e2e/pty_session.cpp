@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -182,6 +183,29 @@ void onJobCommand(int number) {
   ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
+// The child stays on as the terminal's session leader, in the foreground, while a process of a
+// new group starts the program and ends. The program waits for its parent's end before it starts,
+// so that its group is orphaned from its start; its pid is reported.
+[[noreturn]] void runOrphaned(const SessionOptions& options,
+                              const std::vector<std::string>& environment, int report) {
+  const pid_t parent = ::fork();
+  if (parent == 0) {
+    ::setpgid(0, 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::close(report);
+      while (::getppid() == parent) ::usleep(1000);
+      execProgram(options, environment);
+    }
+    if (::write(report, &program, sizeof program) != sizeof program) ::_exit(127);
+    ::_exit(0);
+  }
+  ::close(report);
+  int status = 0;
+  ::waitpid(parent, &status, 0);
+  for (;;) ::pause();
+}
+
 // In the child: the terminal becomes its controlling terminal and its standard streams.
 [[noreturn]] void runChild(const SessionOptions& options,
                            const std::vector<std::string>& environment, int slave, int report) {
@@ -217,6 +241,7 @@ void onJobCommand(int number) {
   for (const int fd : options.closedDescriptors) ::close(fd);
   if (options.jobControl) runJob(options, environment, terminal, report);
   if (options.sessionOfItsOwn) runInSessionOfItsOwn(options, environment);
+  if (options.orphanedInTheBackground) runOrphaned(options, environment, report);
   execProgram(options, environment);
 }
 
@@ -285,8 +310,12 @@ PtySession::PtySession(const SessionOptions& options)
 void PtySession::start(const SessionOptions& options, int slave) {
   const std::vector<std::string> environment = environmentFor(options);
   int report[2] = {-1, -1};
-  if (options.jobControl && ::pipe2(report, O_CLOEXEC) != 0)
+  const bool reported = options.jobControl || options.orphanedInTheBackground;
+  if (reported && ::pipe2(report, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  // The orphaned program's parent once its own has ended.
+  if (options.orphanedInTheBackground && ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+    throw std::runtime_error(std::string("prctl: ") + std::strerror(errno));
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child_ == 0) {
@@ -295,7 +324,8 @@ void PtySession::start(const SessionOptions& options, int slave) {
   }
   shared_ = slave;
   program_ = child_;
-  if (!options.jobControl) return;
+  if (!reported) return;
+  orphaned_ = options.orphanedInTheBackground;
   ::close(report[1]);
   pid_t job = -1;
   ssize_t count = -1;
@@ -313,6 +343,7 @@ PtySession::~PtySession() {
     ::kill(child_, SIGKILL);
     int status = 0;
     ::waitpid(child_, &status, 0);
+    if (orphaned_) ::waitpid(program_, &status, 0);
   }
   if (!closed_) ::close(master_);
   if (shared_ >= 0) ::close(shared_);
@@ -348,7 +379,14 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   for (;;) {
     int status = 0;
     struct rusage usage {};
-    if (!ended_ && ::wait4(child_, &status, WNOHANG, &usage) == child_) {
+    const pid_t waited = orphaned_ ? program_ : child_;
+    if (!ended_ && ::wait4(waited, &status, WNOHANG, &usage) == waited) {
+      if (orphaned_) {
+        // The terminal's session leader, which outlived the program.
+        ::kill(child_, SIGKILL);
+        int leaderStatus = 0;
+        ::waitpid(child_, &leaderStatus, 0);
+      }
       reap(usage);
       return status;
     }

@@ -74,6 +74,10 @@ struct SessionOptions {
   // The program runs in a session of its own, as `setsid -w` starts it from the shell that leads
   // the terminal's session: the terminal is its standard streams but not its controlling terminal.
   bool sessionOfItsOwn = false;
+  // The program starts in a process group of its own outside the terminal's foreground, and its
+  // parent then ends, as `(parchmentwardenry </dev/tty &)` starts it: the group is orphaned, no
+  // shell is left to bring it to the foreground. The tests' process becomes its parent.
+  bool orphanedInTheBackground = false;
   // The program's TERM; nothing to start it without one.
   std::optional<std::string> terminalType = "xterm-256color";
   // Signals the program is started with ignored, as nohup and a shell's background job do.
@@ -213,7 +217,8 @@ class PtySession {
   std::optional<TerminalCharacterSet> characterSet_;
   int master_ = -1;
   pid_t child_ = -1;
-  pid_t program_ = -1;  // the child itself, or under job control the job the child started
+  pid_t program_ = -1;     // the child itself, or under job control the job the child started
+  bool orphaned_ = false;  // the program is the tests' child, not the child's
   bool ended_ = false;
   bool closed_ = false;
   bool reading_ = true;

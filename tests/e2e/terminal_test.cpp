@@ -91,5 +91,15 @@ TEST_F(TerminalTest, ATerminalThatIsNotTheProgramsControllingTerminalIsRefusedOn
   EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
 }
 
+// As `(parchmentwardenry </dev/tty &)` starts it: stopped, it would wait for ever.
+TEST_F(TerminalTest, InTheBackgroundWithNoShellToBringItForwardItIsRefusedOnOneLine) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.orphanedInTheBackground = true;
+  PtySession& s = start(options);
+  expectRefusedOnOneLine({"parchmentwardenry: ", "background"});
+  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+}
+
 }  // namespace
 }  // namespace parchmentwardenry::e2e
