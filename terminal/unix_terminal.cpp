@@ -46,6 +46,14 @@ termios keyByKey(termios settings) {
   return settings;
 }
 
+// Whether the terminal is the one that controls the program's session: the foreground of any
+// other terminal is not the program's to ask (ENOTTY). Another session's terminal (the program
+// started by setsid, say) is still read by that session's shell, and sends the program neither
+// its keys' signals nor its hang-up.
+bool controlsTheSession() {
+  return tcgetpgrp(input) != -1;
+}
+
 // Whether another process group has the terminal's foreground, as the shell has it while the
 // program is a background job. A terminal that has gone has none.
 bool inTheBackground() {
@@ -89,14 +97,6 @@ bool readyNow(std::span<pollfd> watched) {
 bool holdsTheScreen(UnixTerminal::WindowSize size) {
   if (size.columns == 0 && size.rows == 0) return true;
   return size.columns >= screenColumns && size.rows >= screenRows;
-}
-
-// Whether the terminal is the one that controls the program's session. Another session's terminal
-// (the program started by setsid, say) is still read by that session's shell, and sends the
-// program neither its keys' signals nor its hang-up.
-bool controlsTheSession() {
-  const pid_t session = tcgetsid(input);
-  return session != -1 && session == getsid(0);
 }
 
 std::optional<std::string> unknownType() {
