@@ -312,8 +312,8 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
       "\x7f\x7f\x7f"
       "c\r");
   ASSERT_TRUE(s.waitUntil([&] { return s.unreadInput() == 0; })) << "the keys were not read";
-  // Only once the program is done with them and waits for more, as when the user pauses before
-  // enlarging the window: what growing back drops is not what was read.
+  // The window grows back only once the program is done with the keys and waits for more, as
+  // after a pause of the user's: they must be dropped as they are read, not by the growing back.
   ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsForKeys(); })) << "waits for no keys";
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
