@@ -345,6 +345,7 @@ PtySession::~PtySession() {
     ::waitpid(child_, &status, 0);
     if (orphaned_) ::waitpid(program_, &status, 0);
   }
+  if (orphaned_) ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   if (!closed_) ::close(master_);
   if (shared_ >= 0) ::close(shared_);
   vterm_free(vterm_);
