@@ -61,6 +61,10 @@ constexpr ExitStatus exitStatuses[] = {
      "the error report (\"Error 5\"), an internal error, or this text could\n"
      "       not be written"},
     {exit_status::unusableTerminal, "no terminal, one smaller than 80x25, or TERM unset or dumb"},
+    {exit_status::unusableTerminal,
+     "a terminal that is not the program's controlling terminal (setsid)"},
+    {exit_status::unusableTerminal,
+     "in the background, where no shell can bring it to the foreground"},
     {exit_status::wrongArgument, "an argument other than --help or --version"},
     {exit_status::hangUp, "the terminal hung up"},
     {exit_status::breakKey, "the break key, Ctrl+C"},

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -45,14 +46,36 @@ termios keyByKey(termios settings) {
   return settings;
 }
 
-// In the background, a change of the terminal's settings stops the program (SIGTTOU) until it
-// is brought to the foreground. Made with the settings as they are, the change waits for that
-// and changes nothing; a signal that ends the program ends it meanwhile, by its action as found.
+// Whether the terminal is the one that controls the program's session: the foreground of any
+// other terminal is not the program's to ask (ENOTTY). Another session's terminal (the program
+// started by setsid, say) is still read by that session's shell, and sends the program neither
+// its keys' signals nor its hang-up.
+bool controlsTheSession() {
+  return tcgetpgrp(input) != -1;
+}
+
+// Whether another process group has the terminal's foreground, as the shell has it while the
+// program is a background job. A terminal that has gone has none.
+bool inTheBackground() {
+  const pid_t foreground = tcgetpgrp(input);
+  return foreground != -1 && foreground != getpgrp();
+}
+
+// Whether a shell can bring the program to the foreground: its parent is of its session, as the
+// shell that started it as a job is. A program whose parent has gone (the subshell of
+// `(parchmentwardenry </dev/tty &)`) is in a group the system calls orphaned: stopped, it would
+// wait for ever.
+bool aJobOfItsSession() {
+  return getsid(getppid()) == getsid(0);
+}
+
+// In the background, the program stops, and its whole job with it, as a job that `fg` brings to
+// the foreground, before it writes anything or changes the terminal. The terminal's own stop,
+// SIGTTOU, stops nothing where it was found ignored or blocked; SIGSTOP cannot be. Continued in
+// the background, by `bg`, it stops again. A signal that ends the program ends it meanwhile, by
+// its action as found.
 void waitForForeground() {
-  termios now{};
-  if (tcgetattr(input, &now) != 0) return;
-  while (tcsetattr(input, TCSANOW, &now) != 0 && errno == EINTR) {
-  }
+  while (inTheBackground() && aJobOfItsSession()) kill(0, SIGSTOP);
 }
 
 std::optional<UnixTerminal::WindowSize> windowSize() {
@@ -93,6 +116,9 @@ std::string failed(const char* what) {
 
 std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
   if (!isatty(input) || !isatty(output)) return "standard input and output must be a terminal";
+  if (!controlsTheSession()) return "standard input is not the program's controlling terminal";
+  if (inTheBackground() && !aJobOfItsSession())
+    return "in the background, where no shell can bring it forward";
   if (auto reason = unknownType()) return *reason;
   const WindowSize size = windowSize().value_or(WindowSize{0, 0});
   if (!holdsTheScreen(size)) {
@@ -289,8 +315,10 @@ void UnixTerminal::writePending() {
 void UnixTerminal::leaveScreen() {
   leaving_ = true;
   if (tooSmall_) {
-    // The notice stays on view, and the shell goes on below it.
-    if (noticeShown_) pending_ += "\r\n";
+    // The notice stays on view, and the shell goes on below it. Not drawn since the window shrank
+    // or the program was continued, it is drawn now: the window may hold anything meanwhile.
+    showNotice();
+    pending_ += "\r\n";
     noticeShown_ = false;
   } else if (screen_) {
     renderer_.render(*screen_, pending_);

@@ -32,9 +32,11 @@ class UnixTerminal : public Terminal, public Waiter {
     int statusFlags;
     CharacterSet characterSet;
   };
-  // The terminal to take over, or why the program cannot run here: no terminal, a terminal type
-  // that is not known or cannot place the cursor, a window too small, settings that cannot be
-  // read, or no descriptors left for the pipes that signals wake the program with.
+  // The terminal to take over, or why the program cannot run here: no terminal, or not the one
+  // that controls the program's session, the background of a terminal where no shell can bring
+  // the program to the foreground, a terminal type that is not known or cannot place the cursor,
+  // a window too small, settings that cannot be read, or no descriptors left for the pipes that
+  // signals wake the program with.
   static std::variant<Found, std::string> examine();
 
   // Takes the terminal over: keys unechoed and unbuffered, signals handled, and the terminal given

@@ -112,6 +112,8 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
         "    1  the error report",
         "    1  the end of the display check\n",
         "    2  no terminal, one smaller than 80x25, or TERM unset or dumb\n",
+        "    2  a terminal that is not the program's controlling terminal (setsid)\n",
+        "    2  in the background, where no shell can bring it to the foreground\n",
         "    2  an argument other than --help or --version\n",
         "  130  the break key"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << help;

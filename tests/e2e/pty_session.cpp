@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -166,6 +167,45 @@ void onJobCommand(int number) {
   ::_exit(128 + WTERMSIG(status));
 }
 
+// The child stays on as the terminal's shell while the program runs in a new session, as
+// `setsid -w` runs it, and ends as the program ended.
+[[noreturn]] void runInSessionOfItsOwn(const SessionOptions& options,
+                                       const std::vector<std::string>& environment) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    ::setsid();
+    execProgram(options, environment);
+  }
+  int status = 0;
+  while (::waitpid(program, &status, 0) < 0) {
+    if (errno != EINTR) ::_exit(127);
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+// The child stays on as the terminal's session leader, in the foreground, while a process of a
+// new group starts the program and ends. The program waits for its parent's end before it starts,
+// so that its group is orphaned from its start; its pid is reported.
+[[noreturn]] void runOrphaned(const SessionOptions& options,
+                              const std::vector<std::string>& environment, int report) {
+  const pid_t parent = ::fork();
+  if (parent == 0) {
+    ::setpgid(0, 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::close(report);
+      while (::getppid() == parent) ::usleep(1000);
+      execProgram(options, environment);
+    }
+    if (::write(report, &program, sizeof program) != sizeof program) ::_exit(127);
+    ::_exit(0);
+  }
+  ::close(report);
+  int status = 0;
+  ::waitpid(parent, &status, 0);
+  for (;;) ::pause();
+}
+
 // In the child: the terminal becomes its controlling terminal and its standard streams.
 [[noreturn]] void runChild(const SessionOptions& options,
                            const std::vector<std::string>& environment, int slave, int report) {
@@ -200,6 +240,8 @@ void onJobCommand(int number) {
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   for (const int fd : options.closedDescriptors) ::close(fd);
   if (options.jobControl) runJob(options, environment, terminal, report);
+  if (options.sessionOfItsOwn) runInSessionOfItsOwn(options, environment);
+  if (options.orphanedInTheBackground) runOrphaned(options, environment, report);
   execProgram(options, environment);
 }
 
@@ -268,8 +310,12 @@ PtySession::PtySession(const SessionOptions& options)
 void PtySession::start(const SessionOptions& options, int slave) {
   const std::vector<std::string> environment = environmentFor(options);
   int report[2] = {-1, -1};
-  if (options.jobControl && ::pipe2(report, O_CLOEXEC) != 0)
+  const bool reported = options.jobControl || options.orphanedInTheBackground;
+  if (reported && ::pipe2(report, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  // The orphaned program's parent once its own has ended.
+  if (options.orphanedInTheBackground && ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+    throw std::runtime_error(std::string("prctl: ") + std::strerror(errno));
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child_ == 0) {
@@ -278,7 +324,8 @@ void PtySession::start(const SessionOptions& options, int slave) {
   }
   shared_ = slave;
   program_ = child_;
-  if (!options.jobControl) return;
+  if (!reported) return;
+  orphaned_ = options.orphanedInTheBackground;
   ::close(report[1]);
   pid_t job = -1;
   ssize_t count = -1;
@@ -296,7 +343,9 @@ PtySession::~PtySession() {
     ::kill(child_, SIGKILL);
     int status = 0;
     ::waitpid(child_, &status, 0);
+    if (orphaned_) ::waitpid(program_, &status, 0);
   }
+  if (orphaned_) ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   if (!closed_) ::close(master_);
   if (shared_ >= 0) ::close(shared_);
   vterm_free(vterm_);
@@ -331,7 +380,14 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   for (;;) {
     int status = 0;
     struct rusage usage {};
-    if (!ended_ && ::wait4(child_, &status, WNOHANG, &usage) == child_) {
+    const pid_t waited = orphaned_ ? program_ : child_;
+    if (!ended_ && ::wait4(waited, &status, WNOHANG, &usage) == waited) {
+      if (orphaned_) {
+        // The terminal's session leader, which outlived the program.
+        ::kill(child_, SIGKILL);
+        int leaderStatus = 0;
+        ::waitpid(child_, &leaderStatus, 0);
+      }
       reap(usage);
       return status;
     }
@@ -463,26 +519,39 @@ std::optional<unsigned long> PtySession::programContextSwitches() const {
   return *voluntary + *involuntary;
 }
 
-bool PtySession::programWaitsToWrite() const {
+std::vector<pollfd> PtySession::programPolls() const {
   std::ifstream call("/proc/" + std::to_string(program_) + "/syscall");
   long number = -1;
   std::string fdsText, countText;
-  if (!(call >> number >> fdsText >> countText)) return false;
+  if (!(call >> number >> fdsText >> countText)) return {};
   bool polls = number == SYS_ppoll;
 #ifdef SYS_poll
   polls = polls || number == SYS_poll;
 #endif
-  if (!polls) return false;
+  if (!polls) return {};
   const auto address = static_cast<off_t>(std::stoull(fdsText, nullptr, 16));
   const auto count = static_cast<std::size_t>(std::stoull(countText, nullptr, 16));
   std::vector<pollfd> watched(std::min<std::size_t>(count, 16));
   const int memory = ::open(("/proc/" + std::to_string(program_) + "/mem").c_str(), O_RDONLY);
-  if (memory < 0) return false;
+  if (memory < 0) return {};
   const std::size_t size = watched.size() * sizeof(pollfd);
   const bool read = ::pread(memory, watched.data(), size, address) == static_cast<ssize_t>(size);
   ::close(memory);
-  return read && std::any_of(watched.begin(), watched.end(),
-                             [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+  if (!read) return {};
+  return watched;
+}
+
+bool PtySession::programWaitsToWrite() const {
+  const std::vector<pollfd> watched = programPolls();
+  return std::any_of(watched.begin(), watched.end(),
+                     [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+}
+
+bool PtySession::programWaitsForKeys() const {
+  const std::vector<pollfd> watched = programPolls();
+  return std::any_of(watched.begin(), watched.end(), [](const pollfd& entry) {
+    return entry.fd == STDIN_FILENO && (entry.events & POLLIN) != 0;
+  });
 }
 
 std::size_t PtySession::unreadInput() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iconv.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -70,6 +71,13 @@ struct SessionOptions {
   // Under job control, the job starts in the background, as `&` starts it: the shell keeps the
   // terminal's foreground.
   bool background = false;
+  // The program runs in a session of its own, as `setsid -w` starts it from the shell that leads
+  // the terminal's session: the terminal is its standard streams but not its controlling terminal.
+  bool sessionOfItsOwn = false;
+  // The program starts in a process group of its own outside the terminal's foreground, and its
+  // parent then ends, as `(parchmentwardenry </dev/tty &)` starts it: the group is orphaned, no
+  // shell is left to bring it to the foreground. The tests' process becomes its parent.
+  bool orphanedInTheBackground = false;
   // The program's TERM; nothing to start it without one.
   std::optional<std::string> terminalType = "xterm-256color";
   // Signals the program is started with ignored, as nohup and a shell's background job do.
@@ -158,6 +166,8 @@ class PtySession {
   // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
   // call and the descriptors it watches.
   bool programWaitsToWrite() const;
+  // Whether the program sits in poll(2) waiting for keys, done with those it has read.
+  bool programWaitsForKeys() const;
   // How many bytes typed the program has not read yet, as the terminal holds them.
   std::size_t unreadInput() const;
   // The program's children, each one's command name and state letter, from /proc.
@@ -196,6 +206,9 @@ class PtySession {
   // Reads what is there within the wait; false once the terminal has no writer left.
   bool pump(std::chrono::milliseconds wait);
   void drain();
+  // What the program watches while it sits in poll(2), as /proc shows its system call; nothing
+  // while it does anything else.
+  std::vector<pollfd> programPolls() const;
   int openTerminal(int flags) const;
   friend struct EmulatorCallbacks;
 
@@ -204,7 +217,8 @@ class PtySession {
   std::optional<TerminalCharacterSet> characterSet_;
   int master_ = -1;
   pid_t child_ = -1;
-  pid_t program_ = -1;  // the child itself, or under job control the job the child started
+  pid_t program_ = -1;     // the child itself, or under job control the job the child started
+  bool orphaned_ = false;  // the program is the tests' child, not the child's
   bool ended_ = false;
   bool closed_ = false;
   bool reading_ = true;

@@ -313,6 +313,9 @@ TEST_F(ResizeTest, KeysTypedWhileTheNoticeShowsAreDroppedAndTheScreenComesBackAs
       "\x7f\x7f\x7f"
       "c\r");
   ASSERT_TRUE(s.waitUntil([&] { return s.unreadInput() == 0; })) << "the keys were not read";
+  // The window grows back only once the program is done with the keys and waits for more, as
+  // after a pause of the user's: they must be dropped as they are read, not by the growing back.
+  ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsForKeys(); })) << "waits for no keys";
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuWithTyped("ab"), {11, 33}));
   s.waitUntil([] { return false; }, 200ms);
@@ -637,28 +640,110 @@ TEST_F(FoundIgnoredTest, TheResizeAndContinueSignalsAreHandledAllTheSame) {
 
 using StartedAsFoundTest = ProgramTest;
 
-// As `parchmentwardenry &` starts it: the program stops before it sets the terminal up, and
-// while it waits for the foreground the terminal the shell reads from is as the shell left it.
-// `fg` then runs it as usual.
-TEST_F(StartedAsFoundTest, InTheBackgroundItWaitsForTheForegroundWithoutChangingTheTerminal) {
+// How a job comes to wait in the background for the terminal: started with `&`, or stopped by
+// the suspend key and then continued by `bg`.
+enum class InTheBackground { Started, SuspendedThenBg };
+
+const char* nameOf(InTheBackground how) {
+  return how == InTheBackground::Started ? "Started" : "SuspendedThenBg";
+}
+
+// SIGTTOU as the program is started with it. Ignored or blocked, it lets a process of the
+// background change the terminal's settings and write on it, as `(trap '' TTOU; exec
+// parchmentwardenry) &` starts it.
+enum class OutputStop { AtDefault, Ignored, Blocked };
+
+const char* nameOf(OutputStop found) {
+  switch (found) {
+    case OutputStop::AtDefault:
+      return "SigttouAtDefault";
+    case OutputStop::Ignored:
+      return "SigttouIgnored";
+    case OutputStop::Blocked:
+      return "SigttouBlocked";
+  }
+  return "?";
+}
+
+using ForegroundCase = std::tuple<InTheBackground, OutputStop>;
+
+void PrintTo(const ForegroundCase& c, std::ostream* out) {
+  *out << nameOf(std::get<0>(c)) << " " << nameOf(std::get<1>(c));
+}
+
+::testing::AssertionResult stoppedBySuspendKey(PtySession& s) {
+  s.typeSuspendKey();
+  if (s.waitUntil([&] { return s.programState() == 'T'; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not stopped by the suspend key\n" << s.dump();
+}
+
+// Stopped, then continued in the background by `bg`: the program runs, and then stops again.
+::testing::AssertionResult continuedInTheBackground(PtySession& s) {
+  const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
+  if (!switchesStopped) return ::testing::AssertionFailure() << "no context switches";
+  s.background();
+  if (!s.waitUntil([&] {
+        return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
+      })) {
+    return ::testing::AssertionFailure()
+           << "not continued, or not stopped again: " << s.programState().value_or('?');
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Reads all the program has written by now.
+void readWhatIsWritten(PtySession& s) {
+  s.waitUntil([] { return false; }, 100ms);
+}
+
+class ForegroundWaitTest : public ProgramTest,
+                           public ::testing::WithParamInterface<ForegroundCase> {};
+
+// While the shell keeps the terminal's foreground, the program stops as a job `fg` brings forward,
+// before it writes anything or changes the terminal, however SIGTTOU was found; the terminal the
+// shell reads from stays as the shell left it. `fg` then runs it as usual, with SIGTTOU as found.
+TEST_P(ForegroundWaitTest, InTheBackgroundItStopsWithoutChangingTheTerminalUntilFg) {
+  const auto [how, found] = GetParam();
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.jobControl = true;
-  options.background = true;
+  options.background = how == InTheBackground::Started;
+  if (found == OutputStop::Ignored) options.ignoredSignals = {SIGTTOU};
+  if (found == OutputStop::Blocked) options.blockedSignals = {SIGTTOU};
   PtySession& s = start(options);
+  std::size_t before = 0;
+  if (how == InTheBackground::SuspendedThenBg) {
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    ASSERT_TRUE(stoppedBySuspendKey(s));
+    readWhatIsWritten(s);
+    before = s.output().size();
+    ASSERT_TRUE(continuedInTheBackground(s));
+  }
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  readWhatIsWritten(s);
+  EXPECT_EQ(s.output().substr(before), "") << "wrote on the terminal";
   EXPECT_EQ(s.statusFlagsNow(), s.statusFlagsAtStart()) << "the terminal's file status flags";
   EXPECT_TRUE(settingsRestored());
-  EXPECT_EQ(s.output(), "");
+
   s.foreground();
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  const pid_t pid = s.programPid();
+  EXPECT_EQ(has(signalsOf(pid, "SigIgn"), SIGTTOU), found == OutputStop::Ignored);
+  EXPECT_EQ(has(signalsOf(pid, "SigBlk"), SIGTTOU), found == OutputStop::Blocked);
   ASSERT_TRUE(keysEchoedAtMenu());
   EXPECT_TRUE(exitsFromMenu());
 }
 
-// How a job comes to wait in the background for the terminal: started with `&`, or stopped by
-// the suspend key and then continued by `bg`.
-enum class InTheBackground { Started, SuspendedThenBg };
+INSTANTIATE_TEST_SUITE_P(Jobs, ForegroundWaitTest,
+                         ::testing::Combine(::testing::Values(InTheBackground::Started,
+                                                              InTheBackground::SuspendedThenBg),
+                                            ::testing::Values(OutputStop::AtDefault,
+                                                              OutputStop::Ignored,
+                                                              OutputStop::Blocked)),
+                         [](const ::testing::TestParamInfo<ForegroundCase>& param) {
+                           return std::string(nameOf(std::get<0>(param.param))) +
+                                  nameOf(std::get<1>(param.param));
+                         });
 
 // A signal sent to the stopped job acts once the job is continued: bash's `kill %1` continues it
 // itself after SIGTERM and SIGHUP; after SIGINT and SIGQUIT the user's `fg` does.
@@ -671,8 +756,7 @@ using BackgroundCase = std::tuple<InTheBackground, BackgroundEnd>;
 
 std::string backgroundCaseName(const ::testing::TestParamInfo<BackgroundCase>& param) {
   const auto [how, end] = param.param;
-  return std::string(how == InTheBackground::Started ? "Started" : "SuspendedThenBg") +
-         abbreviationOf(end.signal.number) + (end.continuedByKill ? "" : "ThenFg");
+  return nameOf(how) + abbreviationOf(end.signal.number) + (end.continuedByKill ? "" : "ThenFg");
 }
 
 void PrintTo(const BackgroundCase& c, std::ostream* out) {
@@ -698,16 +782,8 @@ TEST_P(BackgroundWaitTest, AnEndingSignalEndsItWithItsStatusAndTheTerminalUntouc
   PtySession& s = start(options);
   if (how == InTheBackground::SuspendedThenBg) {
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-    s.typeSuspendKey();
-    ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
-    const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
-    ASSERT_TRUE(switchesStopped);
-    s.background();
-    // Continued, it runs, and stops again before it takes the terminal over.
-    ASSERT_TRUE(s.waitUntil([&] {
-      return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
-    })) << "not continued, or not stopped again: "
-        << s.programState().value_or('?');
+    ASSERT_TRUE(stoppedBySuspendKey(s));
+    ASSERT_TRUE(continuedInTheBackground(s));
   }
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   const std::size_t before = s.output().size();
@@ -985,6 +1061,38 @@ TEST_F(ShrinkTest, ANoticeStandsInForTheScreenWhilePrintingGoesOnAndTheScreenCom
   s.resize(screenRows, screenColumns);
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   EXPECT_TRUE(exitsFromMenu());
+}
+
+// Continued in the foreground with the window still too small, while it prints, the program has
+// not drawn the notice again when an ending signal, sent while it waited in the background, ends
+// it. What it leaves on view is the notice all the same, with the shell below it.
+TEST_F(ShrinkTest, EndedBeforeTheNoticeIsDrawnAgainItLeavesTheNoticeWithTheShellBelowIt) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo(options));
+  PtySession& s = session();
+  ASSERT_TRUE(shrinksToTheNotice(s));
+  // Stopped from outside, then continued in the background, where it stops again; the shell
+  // clears the window meanwhile.
+  s.sendSignal(SIGSTOP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; }));
+  s.writeToTerminal("\x1b[2J\x1b[H$ bg\r\n");
+  ASSERT_TRUE(continuedInTheBackground(s));
+  s.sendSignal(SIGTERM);
+  s.writeToTerminal("$ fg\r\n");
+  s.foreground();
+
+  ASSERT_TRUE(endsWith(143));
+  EXPECT_TRUE(settingsRestored());
+  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+  EXPECT_TRUE(s.cursorVisible());
+  std::string notice = "The terminal must be at least 80x25; it is 60x20 now.";
+  notice.resize(60, ' ');
+  EXPECT_EQ(toUtf8(s.rowText(1)), notice) << s.dump();
+  for (int row = 2; row <= 20; ++row)
+    EXPECT_EQ(toUtf8(s.rowText(row)), std::string(60, ' ')) << "row " << row << "\n" << s.dump();
+  EXPECT_EQ(s.cursor(), (CursorPosition{2, 1})) << s.dump();
 }
 
 }  // namespace

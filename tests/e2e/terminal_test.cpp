@@ -15,9 +15,11 @@ namespace {
 class TerminalTest : public ProgramTest {
  protected:
   // Status 2 and a single line naming each of `named`, no control sequence, and the terminal's
-  // settings as they were.
+  // settings and file status flags as they were.
   void expectRefusedOnOneLine(const std::vector<std::string>& named = {}) {
     EXPECT_TRUE(endsWith(2));
+    EXPECT_EQ(session().statusFlagsAtEnd(), session().statusFlagsAtStart())
+        << "the terminal's file status flags";
     const std::string& output = session().output();
     for (const std::string& name : named)
       EXPECT_NE(output.find(name), std::string::npos) << name << " not named: " << output;
@@ -80,6 +82,37 @@ TEST_F(TerminalTest, InputNotFromATerminalIsRefusedOnOneLine) {
   start(PROGRAM_PATH, screenRows, screenColumns, true);
   expectRefusedOnOneLine();
 }
+
+// A terminal the program cannot have to itself, though it is one.
+struct NotItsOwn {
+  const char* name;
+  bool SessionOptions::*started;
+  const char* named;
+};
+
+void PrintTo(const NotItsOwn& how, std::ostream* out) {
+  *out << how.name;
+}
+
+class NotItsOwnTest : public TerminalTest, public ::testing::WithParamInterface<NotItsOwn> {};
+
+TEST_P(NotItsOwnTest, IsRefusedOnOneLine) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.*GetParam().started = true;
+  start(options);
+  expectRefusedOnOneLine({"parchmentwardenry: ", GetParam().named});
+}
+
+// As `setsid -w parchmentwardenry` starts it, whose shell reads the terminal's keys too; as
+// `(parchmentwardenry </dev/tty &)` starts it, which, stopped, would wait for ever.
+INSTANTIATE_TEST_SUITE_P(
+    Starts, NotItsOwnTest,
+    ::testing::Values(NotItsOwn{"SessionOfItsOwn", &SessionOptions::sessionOfItsOwn,
+                                "controlling terminal"},
+                      NotItsOwn{"OrphanedInTheBackground", &SessionOptions::orphanedInTheBackground,
+                                "background"}),
+    [](const ::testing::TestParamInfo<NotItsOwn>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e
