@@ -400,7 +400,8 @@ TEST_P(LineTypedTest, LeavesTheShellsTextInTheOrdinarySet) {
     ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << "not stopped";
   }
   const int row = menuAnswerAt.row + 1;
-  ASSERT_EQ(s.cursor(), (CursorPosition{row, 1})) << s.dump();
+  // The stop can be seen before the last of the program's output has been read.
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == CursorPosition{row, 1}; })) << s.dump();
   s.writeToTerminal("qx$ ");
   EXPECT_TRUE(s.waitUntil([&] { return s.rowText(row).starts_with(U"qx$ "); })) << s.dump();
   if (end == LineTypedEnd::suspendKey) {
