@@ -22,10 +22,6 @@ const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
 
-// The terminal's 16 colours as the terminal emulator's theme names them, in the terminal's order.
-const terminalColorNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-  'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-  'brightCyan', 'brightWhite'];
 const columns = 80;
 const rows = 25;
 // The PC's colours by their numbers, as #RRGGBB, and the terminal's number of each.
@@ -33,10 +29,6 @@ const palette = expected.palette;
 // How long a screen may take to appear: generous, for a machine that is busy.
 const screenWait = 10000;
 const papers = ['A4', 'Letter'];
-// The page's title while a sheet prints is its print's title: the program's name, then the
-// sheet's, which the page keeps as the name of what it printed.
-const programTitle = 'Parchmentwardenry: ';
-const printedName = (job) => job.title.slice(programTitle.length);
 
 // --- The browser and the page ---
 
@@ -171,6 +163,11 @@ async function state(page, what) {
   return page.evaluate((key) => window.parchmentwardenry[key], what);
 }
 
+// What the page is made with (web/page_facts.cpp, web/assemble_page.py).
+async function facts(page, what) {
+  return page.evaluate((key) => JSON.parse(document.getElementById('facts').textContent)[key], what);
+}
+
 async function text(page, selector) {
   return page.$eval(selector, (element) => element.hidden ? null : element.textContent);
 }
@@ -240,7 +237,9 @@ groups.screens = async function (browser) {
   const page = await openPage(browser);
   await expectScreen(page, 'menu');
   // The terminal's 16 colours are the PC's: the terminal's red (1) is the PC's red (4), its
-  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey.
+  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey. The
+  // page's facts name them as the terminal emulator's theme does, in the terminal's order.
+  const terminalColorNames = await facts(page, 'colorNames');
   const theme = {background: palette.rgb[0], foreground: palette.rgb[7], cursor: palette.rgb[7]};
   palette.rgb.forEach((rgb, color) => {
     theme[terminalColorNames[palette.terminal[color]]] = rgb;
@@ -297,16 +296,11 @@ groups.keys = async function (browser) {
 // Every sheet printed, then saved as PDF on A4 and on Letter: one page, every row as golden.
 groups.sheets = async function (browser) {
   const page = await openPage(browser);
-  await page.evaluate(() => {
-    window.parchmentwardenry.titles = [];
-    window.addEventListener('beforeprint',
-      () => window.parchmentwardenry.titles.push(document.title));
-  });
   for (const job of expected.printJobs) {
     await printSheet(page, job);
     await expectScreen(page, 'menu');
-    const titles = await state(page, 'titles');
-    assert.equal(titles[titles.length - 1], job.title);
+    const prints = await state(page, 'prints');
+    assert.equal(prints[prints.length - 1].title, job.title);
     for (const paper of papers) {
       const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
       await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
@@ -326,7 +320,7 @@ groups.sheets = async function (browser) {
       assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
     }
   }
-  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map(printedName));
+  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
   assert.deepEqual(page.errors, []);
 };
 
