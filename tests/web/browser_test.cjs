@@ -216,12 +216,17 @@ function pageRows(words) {
     bottom: tops[tops.length - 1] + pitch};
 }
 
+// The lines of a sheet made of the golden printouts `names`, each line's end taken off.
+function goldenLines(names) {
+  return names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
+    .join('').replace(/\n$/, '').split('\n');
+}
+
 // The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
 // after the last word of a line and lines without words unseen before the first and after the
 // last, the common indent at the left.
 function goldenRows(names) {
-  const lines = names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
-    .join('').replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
+  const lines = goldenLines(names).map((line) => line.replace(/\s+$/, ''));
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
   while (lines.length && lines[0] === '') lines.shift();
   const indent = Math.min(...lines.filter((line) => line).map((line) => line.search(/\S/)));
@@ -296,11 +301,18 @@ groups.keys = async function (browser) {
 // Every sheet printed, then saved as PDF on A4 and on Letter: one page, every row as golden.
 groups.sheets = async function (browser) {
   const page = await openPage(browser);
+  const pageTitle = await page.title();
   for (const job of expected.printJobs) {
     await printSheet(page, job);
     await expectScreen(page, 'menu');
+    // Titled after the sheet while it printed, the page has its own title back.
     const prints = await state(page, 'prints');
     assert.equal(prints[prints.length - 1].title, job.title);
+    assert.equal(await page.title(), pageTitle, `the title after ${job.name}'s print`);
+    // The type is sized for the sheet's own lines, as many as the golden printout has.
+    const golden = goldenLines(job.golden);
+    assert.deepEqual([prints[prints.length - 1].lines, prints[prints.length - 1].columns],
+      [golden.length, Math.max(...golden.map((line) => line.length))], `${job.name}'s print style`);
     for (const paper of papers) {
       const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
       await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
@@ -447,6 +459,15 @@ groups.size = async function (browser) {
   });
   // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
   assert.deepEqual(await screenSize(), [960, 600]);
+  // Too low for 25 rows of 12 pixels, and too narrow for 80 columns of 6: the notice, at once.
+  for (const [width, height, notice] of [[480, 347, '80x24'], [300, 1000, '50x79']]) {
+    await page.setViewport({width: width, height: height});
+    await page.waitForFunction((size) => {
+      const shown = document.getElementById('notice');
+      return !shown.hidden && shown.textContent.includes(`it is ${size}`);
+    }, {timeout: screenWait}, notice);
+    assert.equal(await screenSize(), null, `${width}x${height}`);
+  }
   for (const [width, height, cells] of [[640, 400, [560, 350]], [1600, 1000, [1520, 950]]]) {
     await page.setViewport({width: width, height: height});
     await page.waitForFunction((w) => window.parchmentwardenry.cell.width === w, {},
@@ -473,6 +494,8 @@ groups.size = async function (browser) {
   await page.setViewport({width: 1000, height: 700});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
+  // From the smallest cells back to the size the window allows.
+  assert.deepEqual(await screenSize(), [960, 600]);
   assert.deepEqual(page.errors, []);
 };
 
@@ -489,11 +512,25 @@ groups.end = async function (browser) {
   await settled(page);
   await expectScreen(page, 'menu');
   assert.equal(await text(page, '#ended'), null);
-  // A browser that cannot decode base64 into bytes by itself still gets the program.
+  // A browser that cannot decode base64 into bytes by itself still gets the program, every byte
+  // of the wasm that the page holds.
   const decoding = await openPage(browser, undefined, () => {
     delete Uint8Array.fromBase64;
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = function (bytes, imports) {
+      window.handedWasm = new Uint8Array(ArrayBuffer.isView(bytes) ? bytes.buffer : bytes,
+        bytes.byteOffset || 0, bytes.byteLength);
+      return instantiate.call(this, bytes, imports);
+    };
   });
   await expectScreen(decoding, 'menu');
+  const handed = await decoding.evaluate(async () => [window.handedWasm.length,
+    [...new Uint8Array(await crypto.subtle.digest('SHA-256', window.handedWasm))]
+      .map((byte) => byte.toString(16).padStart(2, '0')).join('')]);
+  const held = Buffer.from(fs.readFileSync(options.page, 'utf8')
+    .match(/<script type="application\/wasm" id="wasm">([^<]*)<\/script>/)[1], 'base64');
+  assert.deepEqual(handed, [held.length,
+    require('node:crypto').createHash('sha256').update(held).digest('hex')]);
   assert.deepEqual(decoding.errors, []);
   // A browser that cannot start the program says so, and why.
   const unstarted = await openBare(browser, () => {
