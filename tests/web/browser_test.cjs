@@ -496,6 +496,15 @@ groups.size = async function (browser) {
   await expectScreen(page, 'menu');
   // From the smallest cells back to the size the window allows.
   assert.deepEqual(await screenSize(), [960, 600]);
+  // At two device pixels to a pixel, and three, the rows are as high as at one.
+  for (const devicePixels of [2, 3]) {
+    const dense = await openPage(browser, {width: 1000, height: 700, deviceScaleFactor: devicePixels});
+    await dense.setViewport({width: 700, height: 500, deviceScaleFactor: devicePixels});
+    await dense.waitForFunction(() => window.parchmentwardenry.cell.width === 8);
+    assert.deepEqual(await dense.$eval('.xterm-screen', (area) => [area.clientWidth, area.clientHeight]),
+      [640, 400], `${devicePixels} device pixels to a pixel`);
+    await dense.close();
+  }
   assert.deepEqual(page.errors, []);
 };
 
