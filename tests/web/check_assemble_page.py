@@ -32,7 +32,8 @@ MODULES = [
 UNITS = [
     # Each unit names what the units before it declared; none of it is a global.
     (["class A { static n = 2; }", "const b = A.n * 3;",
-      "globalThis.Seen = [b, typeof A, typeof globalThis.b];"], "Seen", '[6,"function","undefined"]'),
+      "globalThis.Seen = [b, typeof A, typeof globalThis.b];"],
+     "Seen", '[6,"function","undefined"]'),
     (["const t = (function () { return this === undefined; })();", "globalThis.Strict = t;"],
      "Strict", "true"),
     ([f"globalThis.Length = {CLOSING}.length;"], "Length", str(len(CLOSING) - 2)),
