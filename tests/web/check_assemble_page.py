@@ -83,8 +83,9 @@ with tempfile.TemporaryDirectory() as folder:
     with open(characters, "w", encoding="utf-8") as text:
         text.write("W\u2502\u2588\n")
     font = os.path.join(folder, "font.woff")
-    cut = subprocess.run([sys.executable, os.path.join(os.path.dirname(assemble_path), "cut_font.py"),
-                          FONT_SOURCE, characters, font], capture_output=True, text=True)
+    cutter = os.path.join(os.path.dirname(assemble_path), "cut_font.py")
+    cut = subprocess.run([sys.executable, cutter, FONT_SOURCE, characters, font],
+                         capture_output=True, text=True)
     if cut.returncode or cut.stderr:
         failures.append(f"the font's cut: {cut.stderr}")
     else:
