@@ -747,6 +747,26 @@ TEST_P(ForegroundWaitTest, InTheBackgroundItStopsWithoutChangingTheTerminalUntil
   EXPECT_TRUE(exitsFromMenu());
 }
 
+// Started in the background, the program hears of no resize while it waits for the foreground:
+// a window that shrank meanwhile gets the notice at `fg`, not a screen cut off, and the screen
+// once it grows back.
+TEST_F(ProgramTest, StartedInTheBackgroundAndShrunkThereItShowsTheNoticeAtFg) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.background = true;
+  PtySession& s = start(options);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  s.resize(20, 60);
+  s.foreground();
+  EXPECT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25; it is 60x20");
+  })) << s.dump();
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, ForegroundWaitTest,
                          ::testing::Combine(::testing::Values(InTheBackground::Started,
                                                               InTheBackground::SuspendedThenBg),
