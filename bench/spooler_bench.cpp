@@ -47,7 +47,7 @@ void printThroughSpooler() {
   SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes,
                                  spoolerOptions);
   PrinterPort port(destination, breakKey);
-  printMonsterSheet(port);
+  printLayout(port, monsterSheet);
   port.handOverJob("monster sheet");
   port.closeJob();
 }

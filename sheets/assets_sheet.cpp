@@ -23,8 +23,4 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout assetsSheet = layout;
 
-void printAssetsSheet(PrinterPort& printer) {
-  printLayout(printer, assetsSheet);
-}
-
 }  // namespace parchmentwardenry

@@ -12,7 +12,5 @@ inline constexpr std::string_view sixteenHyphenRule = "----------------";
 
 // The player's assets sheet: the equipment list.
 extern const SheetLayout assetsSheet;
-// Prints it, one printLine call per printed line.
-void printAssetsSheet(PrinterPort& printer);
 
 }  // namespace parchmentwardenry
