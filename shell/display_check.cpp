@@ -10,7 +10,7 @@ namespace {
 
 constexpr TextColor boxColor = 20;  // red, blinking
 constexpr TextColor textColor = 7;
-constexpr int textBackground = 0;
+constexpr BackgroundColor textBackground = 0;
 constexpr int blankRowsBeforeCharge = 3;
 
 constexpr std::string_view adjustingText = "Now adjusting the Screen to show color.......";
