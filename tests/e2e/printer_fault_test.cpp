@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   ASSERT_TRUE(printAndReturn('d'));
   const std::string sheet = readFile(printout());
-  ASSERT_EQ(sheet.size(), sheetJob('d').bytes);
+  ASSERT_EQ(sheet.size(), testing::goldenBytes(sheetJob('d').golden).size());
 
   EXPECT_FALSE(received.empty());
   EXPECT_LT(received.size(), sheet.size());
