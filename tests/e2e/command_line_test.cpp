@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
             "    cpi=12 lpi=7 page-left=54 page-right=54 page-top=36 page-bottom=36 wrap=123\n"
             "    columns=12 prettyprint media=A4 sides=one-sided number-up=1 fit-to-page\n"
             "    up=2 job-sheets=none landscape\n"}),
-    [](const ::testing::TestParamInfo<SpoolerHelp>& param) { return param.param.name; });
+    testing::caseName);
 
 struct Refusal {
   std::vector<std::string> arguments;
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--bad", "--worse"}, "--bad", "FirstOfTwo"},
                       Refusal{{"\x1b[2J\a"}, "\\x1b[2J\\x07", "ControlBytesShownEscaped"},
                       Refusal{{"--h\xc3\xa9lp\\"}, "--h\\xc3\\xa9lp\\x5c", "OtherBytesEscaped"}),
-    [](const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+    testing::caseName);
 
 TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithStatus1AndSaysSo) {
   const Answer answer = runWithoutTerminal({"--help"}, "/dev/full");

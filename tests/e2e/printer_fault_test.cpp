@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
@@ -88,9 +89,7 @@ TEST_P(GoneErrorOutputTest, EndsWithStatus1) {
 INSTANTIATE_TEST_SUITE_P(Ends, GoneErrorOutputTest,
                          ::testing::Values(EndAfterFault{"DisplayCheck", "n", "n"},
                                            EndAfterFault{"ExitConfirmed", "y", "y"}),
-                         [](const ::testing::TestParamInfo<EndAfterFault>& param) {
-                           return param.param.name;
-                         });
+                         testing::caseName);
 
 // The check ends the program while the recovery screen's bells still play: a signal then cuts
 // the play-out short, and the terminal is given back all the same. On a busy machine the bells may
@@ -240,9 +239,7 @@ TEST_P(TypeAheadTest, EntersTypedBeforeTheFaultDoNotAnswerTheRecoveryScreen) {
 INSTANTIATE_TEST_SUITE_P(Keys, TypeAheadTest,
                          ::testing::Values(TypeAheadCase{"EnterHeldDown", "n\r\r\r\r\r\r", 6},
                                            TypeAheadCase{"OneEnterWhilePrinting", "n\r", 1}),
-                         [](const ::testing::TestParamInfo<TypeAheadCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         testing::caseName);
 
 TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
   Contact contact;

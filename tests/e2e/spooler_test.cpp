@@ -14,6 +14,7 @@
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_locale.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/case_name.h"
 #include "tests/support/fitted_options.h"
 #include "tests/support/golden.h"
 
@@ -270,9 +271,7 @@ TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SpoolerFaultTest, ::testing::ValuesIn(spoolerFaults()),
-                         [](const ::testing::TestParamInfo<SpoolerFault>& param) {
-                           return param.param.name;
-                         });
+                         testing::caseName);
 
 // With its standard error on the terminal, the program tells the causes after it has given the
 // terminal back: each distinct one once, below the last screen.
