@@ -6,7 +6,5 @@ namespace parchmentwardenry {
 
 // The spell book.
 extern const SheetLayout spellBook;
-// Prints it, one printLine call per printed line.
-void printSpellBook(PrinterPort& printer);
 
 }  // namespace parchmentwardenry

@@ -14,9 +14,10 @@ namespace parchmentwardenry {
 
 namespace {
 
-template <void (*print)(PrinterPort&)>
+// A sheet without questions prints its layout.
+template <const SheetLayout& layout>
 SheetPrinting withoutQuestions(Console&) {
-  return print;
+  return [](PrinterPort& printer) { printLayout(printer, layout); };
 }
 
 SheetPrinting askingCharacterTraits(Console& console) {
@@ -29,22 +30,22 @@ SheetPrinting askingCharacterTraits(Console& console) {
 constexpr SheetEntry sheets[] = {
     {SheetKind::Assets, 'A', "Print one Player's Assets Sheet", "assets sheet",
      "One Assets sheet is about to be printed. Do you wish to about", 67, std::nullopt,
-     withoutQuestions<printAssetsSheet>},
+     withoutQuestions<assetsSheet>},
     {SheetKind::Character, 'C', "Print one Character Sheet", "character sheet",
      "One character sheet is about to be printed. Do you wish to abort?", 65,
      "Printing in progress.. Please wait.", askingCharacterTraits},
     {SheetKind::Room, 'D', "Print one Dungeon Master's Room Info Sheet", "room sheet",
      "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68,
-     "Printing... Please Wait.", withoutQuestions<printRoomSheet>},
+     "Printing... Please Wait.", withoutQuestions<roomSheet>},
     {SheetKind::Monster, 'M', "Print one Monster Information Sheet", "monster sheet",
      "One Monster Information sheet is about to be printed. Do you wish to abort", 75, std::nullopt,
-     withoutQuestions<printMonsterSheet>},
+     withoutQuestions<monsterSheet>},
     {SheetKind::Encounter, 'R', "Print one Random Encounter Chart", "random encounter table",
      "One random monster chart is about to be printed. Do you wish to abort?", 70, std::nullopt,
-     withoutQuestions<printEncounterTable>},
+     withoutQuestions<encounterTable>},
     {SheetKind::SpellBook, 'S', "Print one Spell Book", "spell book",
      "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt,
-     withoutQuestions<printSpellBook>},
+     withoutQuestions<spellBook>},
 };
 
 constexpr bool inKindOrder() {
