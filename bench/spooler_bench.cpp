@@ -48,7 +48,7 @@ void printThroughSpooler() {
   SpoolerDestination destination(e2e::TestScheduler::queue, timeout, waiter, causes,
                                  spoolerOptions);
   PrinterPort port(destination, breakKey);
-  printLayout(port, monsterSheet);
+  printMonsterSheet(port);
   port.handOverJob("monster sheet");
   port.closeJob();
 }

@@ -6,5 +6,6 @@ namespace parchmentwardenry {
 
 // The random encounter table.
 extern const SheetLayout encounterTable;
+inline constexpr auto printEncounterTable = printSheet<encounterTable>;
 
 }  // namespace parchmentwardenry

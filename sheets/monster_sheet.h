@@ -6,5 +6,6 @@ namespace parchmentwardenry {
 
 // The monster information sheet.
 extern const SheetLayout monsterSheet;
+inline constexpr auto printMonsterSheet = printSheet<monsterSheet>;
 
 }  // namespace parchmentwardenry

@@ -6,5 +6,6 @@ namespace parchmentwardenry {
 
 // The dungeon master's room sheet.
 extern const SheetLayout roomSheet;
+inline constexpr auto printRoomSheet = printSheet<roomSheet>;
 
 }  // namespace parchmentwardenry

@@ -6,5 +6,6 @@ namespace parchmentwardenry {
 
 // The spell book.
 extern const SheetLayout spellBook;
+inline constexpr auto printSpellBook = printSheet<spellBook>;
 
 }  // namespace parchmentwardenry

@@ -14,10 +14,9 @@ namespace parchmentwardenry {
 
 namespace {
 
-// A sheet without questions prints its layout.
-template <const SheetLayout& layout>
+template <void (*print)(PrinterPort&)>
 SheetPrinting withoutQuestions(Console&) {
-  return [](PrinterPort& printer) { printLayout(printer, layout); };
+  return print;
 }
 
 SheetPrinting askingCharacterTraits(Console& console) {
@@ -30,22 +29,22 @@ SheetPrinting askingCharacterTraits(Console& console) {
 constexpr SheetEntry sheets[] = {
     {SheetKind::Assets, 'A', "Print one Player's Assets Sheet", "assets sheet",
      "One Assets sheet is about to be printed. Do you wish to about", 67, std::nullopt,
-     withoutQuestions<assetsSheet>},
+     withoutQuestions<printAssetsSheet>},
     {SheetKind::Character, 'C', "Print one Character Sheet", "character sheet",
      "One character sheet is about to be printed. Do you wish to abort?", 65,
      "Printing in progress.. Please wait.", askingCharacterTraits},
     {SheetKind::Room, 'D', "Print one Dungeon Master's Room Info Sheet", "room sheet",
      "One Dungeon Master Sheet about to be printed. Do you wish to abort", 68,
-     "Printing... Please Wait.", withoutQuestions<roomSheet>},
+     "Printing... Please Wait.", withoutQuestions<printRoomSheet>},
     {SheetKind::Monster, 'M', "Print one Monster Information Sheet", "monster sheet",
      "One Monster Information sheet is about to be printed. Do you wish to abort", 75, std::nullopt,
-     withoutQuestions<monsterSheet>},
+     withoutQuestions<printMonsterSheet>},
     {SheetKind::Encounter, 'R', "Print one Random Encounter Chart", "random encounter table",
      "One random monster chart is about to be printed. Do you wish to abort?", 70, std::nullopt,
-     withoutQuestions<encounterTable>},
+     withoutQuestions<printEncounterTable>},
     {SheetKind::SpellBook, 'S', "Print one Spell Book", "spell book",
      "One Spell Book is about to be printed. Do you wish to abort?", 61, std::nullopt,
-     withoutQuestions<spellBook>},
+     withoutQuestions<printSpellBook>},
 };
 
 constexpr bool inKindOrder() {
