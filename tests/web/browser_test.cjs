@@ -1,10 +1,15 @@
-// The web page's end-to-end tests, in headless Chromium through puppeteer-core: the page opened
-// from file:// with the network off, keys typed as a user types them, the screens compared cell
-// by cell with the terminal's expected screens, every sheet printed to PDF on A4 and Letter and
-// read back against tests/golden, a refused print, the blinking and the window's size.
+// The web page's end-to-end tests, in one browser engine: Chromium or Firefox ESR through
+// puppeteer-core, WebKitGTK through WebDriver and its print host. The page is opened from file://
+// with the network off, keys are typed as a user types them, the screens compared cell by cell
+// with the terminal's expected screens, every sheet printed by the page's own print call on A4 and
+// Letter and its PDF read back against tests/golden, a refused print, the blinking and the
+// window's size.
 //
-//   node browser_test.cjs --page HTML --screens JSON --golden DIR --chromium PATH --modules DIR
-//                         --output DIR --group GROUP [--pictures DIR]
+//   node browser_test.cjs --engine chromium|firefox|webkit --page HTML --screens JSON --golden DIR
+//                         --chromium PATH --firefox PATH --modules DIR --output DIR --group GROUP
+//                         [--pictures DIR]
+//
+// A group the engine cannot run says why and ends with the code 77, which CTest counts as skipped.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -18,6 +23,8 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
 }
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
 const {launchChromium} = require('./chromium.cjs');
+const {launchFirefox, printedPdf} = require('./firefox.cjs');
+const {launchWebKit, launchPrintHost} = require('./webkit.cjs');
 const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
@@ -44,23 +51,26 @@ async function openPage(browser, viewport = {width: 1024, height: 700}, before =
   const page = await browser.newPage();
   const outside = [];
   const errors = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const url = request.url();
-    if (url.startsWith('file:') || url.startsWith('data:')) {
-      request.continue();
-    } else {
-      outside.push(url);
-      request.abort();
-    }
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.setOfflineMode(true);
+  // WebKit's pages keep their own records of both (webkit.cjs).
+  if (page.setRequestInterception) {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const url = request.url();
+      if (url.startsWith('file:') || url.startsWith('data:')) {
+        request.continue();
+      } else {
+        outside.push(url);
+        request.abort();
+      }
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.setOfflineMode(true);
+  }
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(pageUrl);
-  page.outside = outside;
-  page.errors = errors;
+  page.outsideRequests = () => page.outside ? page.outside() : outside;
+  page.errors = () => page.pageErrors ? page.pageErrors() : errors;
   await settled(page);
   return page;
 }
@@ -172,7 +182,10 @@ async function state(page, what) {
 }
 
 async function text(page, selector) {
-  return page.$eval(selector, (element) => element.hidden ? null : element.textContent);
+  return page.evaluate((wanted) => {
+    const element = document.querySelector(wanted);
+    return element.hidden ? null : element.textContent;
+  }, selector);
 }
 
 // --- The printed page, read back from the PDF's text ---
@@ -183,7 +196,7 @@ function pdfWords(pdf) {
   const pages = html.split('<page ').slice(1);
   return pages.map((page) => [...page.matchAll(
       /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
-    .map((m) => ({x: +m[1], y: +m[2], right: +m[3], text: decode(m[5])})));
+    .map((m) => ({x: +m[1], y: +m[2], right: +m[3], bottom: +m[4], text: decode(m[5])})));
 }
 
 function decode(html) {
@@ -259,8 +272,8 @@ groups.screens = async function (browser) {
   await expectScreen(page, 'menuWithX');
   await type(page, ['\n']);
   await expectScreen(page, 'exitQuestion');
-  assert.deepEqual(page.outside, [], 'the page reached outside');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.outsideRequests(), [], 'the page reached outside');
+  assert.deepEqual(await page.errors(), []);
 };
 
 // The keys as a user types them: Backspace, Left Arrow, Esc, a paste, and Ctrl+C's end.
@@ -291,44 +304,176 @@ groups.keys = async function (browser) {
   assert.match(await text(page, '#ended'), /The program has ended/);
   assert.equal(await page.evaluate(() => document.activeElement.tagName), 'TEXTAREA',
     'the terminal kept the focus');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
-// Every sheet printed, then saved as PDF on A4 and on Letter: one page, every row as golden.
-groups.sheets = async function (browser) {
-  const page = await openPage(browser);
-  await page.evaluate(() => {
-    window.parchmentwardenry.titles = [];
-    window.addEventListener('beforeprint',
-      () => window.parchmentwardenry.titles.push(document.title));
+// The papers' sizes, in points, and 3 mm.
+const paperSizes = {A4: [595.3, 841.9], Letter: [612, 792]};
+const centring = 3 * 72 / 25.4;
+
+// A sheet's PDF read back: one page, every row as golden, every line whole within the margins
+// the engine printed with ([top, right, bottom, left] in points), centred within 3 mm, and as large
+// as fits: the text fills most of the page's width or height.
+function expectSheet(job, pdf, paper, margins, what) {
+  const pages = pdfWords(pdf);
+  assert.equal(pages.length, 1, `${what}: ${pages.length} pages`);
+  const shown = pageRows(pages[0]);
+  assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), goldenRows(job.golden), what);
+  const [width, height] = paperSizes[paper];
+  const [top, right, bottom, left] = margins;
+  const outside = pages[0].filter((word) => word.x < left - 0.5 || word.right > width - right + 0.5 ||
+    word.y < top - 0.5 || word.bottom > height - bottom + 0.5);
+  assert.deepEqual(outside.map((word) => `${word.text} at ${word.x.toFixed(1)}-` +
+    `${word.right.toFixed(1)}, ${word.y.toFixed(1)}-${word.bottom.toFixed(1)}`), [],
+  `${what}: words beyond the margins ${margins.map((margin) => margin.toFixed(1))}`);
+  const across = (shown.left - left) - (width - right - shown.right);
+  const down = (shown.top - top) - (height - bottom - shown.bottom);
+  assert.ok(Math.abs(across) / 2 <= centring && Math.abs(down) / 2 <= centring,
+    `${what} is not centred: ${(across / 2).toFixed(1)} pt across, ${(down / 2).toFixed(1)} pt down`);
+  const margin = 36;
+  const filled = Math.max((shown.right - shown.left) / (width - 2 * margin),
+    (shown.bottom - shown.top) / (height - 2 * margin));
+  assert.ok(filled > 0.85, `${what} fills only ${filled.toFixed(2)}`);
+}
+
+// The margins the page asks for in print (its @page rule), which Chromium and Firefox print with,
+// in points, [top, right, bottom, left].
+async function pageMargins(page) {
+  return page.evaluate(() => {
+    const rules = (list) => [...list].flatMap((rule) => [rule, ...(rule.cssRules ? rules(rule.cssRules) : [])]);
+    const pageRule = [...document.styleSheets].flatMap((sheet) => rules(sheet.cssRules))
+      .find((rule) => rule instanceof CSSPageRule);
+    const probe = document.createElement('div');
+    document.body.appendChild(probe);
+    const points = (side) => {
+      probe.style.width = pageRule ? pageRule.style.getPropertyValue('margin-' + side) || '0' : '0';
+      return probe.getBoundingClientRect().width * 0.75;
+    };
+    const margins = ['top', 'right', 'bottom', 'left'].map(points);
+    probe.remove();
+    return margins;
   });
-  for (const job of expected.printJobs) {
-    await printSheet(page, job);
-    await expectScreen(page, 'menu');
-    const titles = await state(page, 'titles');
-    assert.equal(titles[titles.length - 1], job.title);
-    for (const paper of papers) {
-      const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
-      await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
-      const pages = pdfWords(pdf);
-      assert.equal(pages.length, 1, `${job.name} on ${paper}: ${pages.length} pages`);
-      const shown = pageRows(pages[0]);
-      const want = goldenRows(job.golden);
-      assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), want,
-        `${job.name} on ${paper}`);
-      // Centred, and as large as fits: the text fills most of the page's width or height.
-      const size = paper === 'A4' ? [595.3, 841.9] : [612, 792];
-      const margin = 36;
-      assert.ok(Math.abs(shown.left - (size[0] - shown.right)) < shown.advance + 1,
-        `${job.name} on ${paper} is not centred: ${shown.left} and ${size[0] - shown.right}`);
-      const filled = Math.max((shown.right - shown.left) / (size[0] - 2 * margin),
-          (shown.bottom - shown.top) / (size[1] - 2 * margin));
-      assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
+}
+
+// Each print the page makes is seen at its 'beforeprint': the page's title then, and a copy of
+// the print-only element as it holds the sheet. Chromium's PDFs of the page, which the tests
+// make, are prints too: they are not the page's.
+async function watchPrints(page) {
+  await page.evaluate(() => {
+    window.printsSeen = [];
+    window.addEventListener('beforeprint', () => {
+      if (window.printsSeen.testPrinting) return;
+      window.printsSeen.push({title: document.title,
+        sheet: document.getElementById('sheet').cloneNode(true)});
+    });
+  });
+}
+
+async function lastPrintTitle(page) {
+  return page.evaluate(() => window.printsSeen.length ?
+    window.printsSeen[window.printsSeen.length - 1].title : null);
+}
+
+// How each engine prints the sheets: runs of prints, each opening the page and giving back the
+// PDFs of each print as {paper, pdf, margins, what}.
+const printRuns = {
+  // Headless Chromium prints nothing itself: each sheet is printed as its print call held it,
+  // the copy taken at 'beforeprint' put back in the print-only element's place.
+  chromium: () => [{
+    async open() {
+      this.chromium = await launchChromium(puppeteer, options.chromium);
+      return openPage(this.chromium.browser);
+    },
+    async printed(page, job) {
+      const margins = await pageMargins(page);
+      const sheets = [];
+      const swap = () => page.evaluate(() => {
+        const seen = window.printsSeen[window.printsSeen.length - 1];
+        const shown = document.getElementById('sheet');
+        shown.replaceWith(seen.sheet);
+        seen.sheet = shown;
+        window.printsSeen.testPrinting = !window.printsSeen.testPrinting;
+      });
+      await swap();
+      try {
+        for (const paper of papers) {
+          const pdf = path.join(options.output, `chromium-${job.name}-${paper}.pdf`);
+          await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
+          sheets.push({paper: paper, pdf: pdf, margins: margins, what: `${job.name} on ${paper}`});
+        }
+      } finally {
+        // The page's own element back in its place.
+        await swap();
+      }
+      return sheets;
+    },
+    close() {
+      return this.chromium.close();
+    },
+  }],
+  // Firefox prints silently to a file: one launch for each paper.
+  firefox: () => papers.map((paper) => ({
+    file: path.join(options.output, `firefox-print-${paper}.pdf`),
+    async open() {
+      fs.rmSync(this.file, {force: true});
+      this.firefox = await launchFirefox(puppeteer, {executablePath: options.firefox,
+        print: {paper: paper, file: this.file}});
+      return openPage(this.firefox.browser);
+    },
+    async printed(page, job) {
+      const pdf = path.join(options.output, `firefox-${job.name}-${paper}.pdf`);
+      fs.renameSync(await printedPdf(this.file), pdf);
+      return [{paper: paper, pdf: pdf, margins: await pageMargins(page),
+        what: `${job.name} on ${paper}`}];
+    },
+    close() {
+      return this.firefox.close();
+    },
+  })),
+  // WebKitGTK prints with its print settings' margins: the print host's default ones, and none.
+  webkit: () => papers.flatMap((paper) => ['default', 'none'].map((margins) => ({
+    async open() {
+      this.page = await launchPrintHost(pageUrl, paper, margins, options.output);
+      this.page.errors = () => this.page.evaluate(() => window.pageErrors || []);
+      await settled(this.page);
+      return this.page;
+    },
+    async printed(page, job) {
+      const print = await page.nextPrint();
+      assert.ok(print.printed, `${job.name} on ${paper}: ${print.error}`);
+      const pdf = path.join(options.output, `webkit-${job.name}-${paper}-${margins}-margins.pdf`);
+      fs.renameSync(print.printed, pdf);
+      return [{paper: paper, pdf: pdf, margins: print.margins,
+        what: `${job.name} on ${paper} with ${margins} margins`}];
+    },
+    close() {
+      return this.page.close();
+    },
+  }))),
+};
+
+// Every sheet printed by the page's own print call, on A4 and on Letter, and read back.
+groups.sheets = async function () {
+  for (const run of printRuns[options.engine]()) {
+    const page = await run.open();
+    try {
+      await watchPrints(page);
+      for (const job of expected.printJobs) {
+        await printSheet(page, job);
+        await expectScreen(page, 'menu');
+        assert.equal(await lastPrintTitle(page), job.title);
+        for (const sheet of await run.printed(page, job)) {
+          expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, sheet.what);
+        }
+      }
+      assert.deepEqual(await state(page, 'printed'), expected.printJobs.map(printedName));
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await run.close();
     }
   }
-  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map(printedName));
-  assert.deepEqual(page.errors, []);
 };
+groups.sheets.launches = true;
 
 // A refused print is a printer fault: the recovery screen, its cause below the screen; "y"
 // tries again, "n" leads to the display check and the end.
@@ -360,7 +505,7 @@ groups.faults = async function (browser) {
   await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
   await expectScreen(page, 'noticeAfterScrolling');
   assert.deepEqual(await state(page, 'printed'), []);
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
 // The display check's box blinks: covered in one phase, shown in the other, the buffer the same.
@@ -415,23 +560,27 @@ groups.blinking = async function (browser) {
     await page.evaluate((shown) => {
       document.body.dataset.blink = shown;
     }, phase);
-    const shot = await page.screenshot({clip: box, encoding: 'base64'});
-    return page.evaluate(async (data) => {
+    // The whole viewport, as every engine's driver takes it, the box cut from it in the page.
+    const shot = await page.screenshot({encoding: 'base64'});
+    return page.evaluate(async (data, clip) => {
       const image = new Image();
       image.src = 'data:image/png;base64,' + data;
       await image.decode();
+      const scale = image.width / window.innerWidth;
+      const [x, y, width, height] = [clip.x, clip.y, clip.width, clip.height]
+        .map((length) => Math.round(length * scale));
       const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
+      canvas.width = width;
+      canvas.height = height;
       const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      context.drawImage(image, x, y, width, height, 0, 0, width, height);
+      const pixels = context.getImageData(0, 0, width, height).data;
       let red = 0;
       for (let i = 0; i < pixels.length; i += 4) {
         if (pixels[i] > 0x80 && pixels[i + 1] < 0x40 && pixels[i + 2] < 0x40) ++red;
       }
       return red / (pixels.length / 4);
-    }, shot);
+    }, shot, box);
   };
   const shown = await redIn('shown');
   const covered = await redIn('covered');
@@ -439,11 +588,20 @@ groups.blinking = async function (browser) {
   assert.equal(covered, 0, 'the covered box still shows red');
   await expectScreen(page, 'displayCheckBelowRecovery');
   assert.equal(await page.evaluate(() => window.parchmentwardenry.term.options.cursorBlink), true);
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
-// The screen takes the largest whole-pixel cell that fits and follows resizes; a window too
-// small shows the terminal program's notice, counted in 6 x 12 cells.
+// A window too small for the screen, and the terminal program's notice in it, counted in 6 x 12
+// cells with the room below the screen left out: 300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows.
+// WebKit's MiniBrowser is never narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
+const smallWindows = {
+  chromium: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
+  firefox: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
+  webkit: [460, 200, 'The terminal must be at least 80x25; it is 76x12 now.'],
+};
+
+// The screen takes the largest whole-pixel cell that fits and follows resizes, however small the
+// window got on the way; a window too small shows the terminal program's notice.
 groups.size = async function (browser) {
   const page = await openPage(browser, {width: 1000, height: 700});
   const screenSize = () => page.evaluate(() => {
@@ -451,35 +609,46 @@ groups.size = async function (browser) {
     return document.getElementById('screen').classList.contains('out-of-sight') ? null :
       [area.clientWidth, area.clientHeight];
   });
-  // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
-  assert.deepEqual(await screenSize(), [960, 600]);
-  for (const [width, height, cells] of [[640, 400, [560, 350]], [1600, 1000, [1520, 950]]]) {
+  // The screen at `cells` for the window `width` x `height`, once the page has followed it.
+  const resized = async (width, height, cells) => {
     await page.setViewport({width: width, height: height});
-    await page.waitForFunction((w) => window.parchmentwardenry.cell.width === w, {},
-      cells[0] / 80);
-    assert.deepEqual(await screenSize(), cells, `${width}x${height}`);
-  }
-  // A resize storm, then a window too small: 300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows, the
-  // room below the screen left out.
+    await page.waitForFunction((want) => {
+      const area = document.querySelector('.xterm-screen');
+      return !document.getElementById('screen').classList.contains('out-of-sight') &&
+        area.clientWidth === want[0] && area.clientHeight === want[1];
+    }, {timeout: 3000}, cells).catch(() => {});
+    assert.deepEqual(await screenSize(), cells, `the screen in ${width}x${height}`);
+  };
+  // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
+  assert.deepEqual(await screenSize(), [960, 600], 'the screen in 1000x700');
+  await resized(640, 400, [560, 350]);
+  await resized(1600, 1000, [1520, 950]);
+  // A resize storm, then a window too small.
+  const [smallWidth, smallHeight, smallNotice] = smallWindows[options.engine];
   for (let i = 0; i < 40; ++i) await page.setViewport({width: 500 + i * 20, height: 400 + i * 10});
-  await page.setViewport({width: 300, height: 200});
+  await page.setViewport({width: smallWidth, height: smallHeight});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
-  assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x12\nnow.');
+  assert.equal(await text(page, '#notice'), smallNotice);
   assert.equal(await screenSize(), null);
-  // 80 x 25 cells of 6 x 12 and the room below them fit in 480 x 348, and not in one row less.
+  // 80 x 25 cells of 6 x 12 and the room below them fit in 480 x 348, and not in one row less;
+  // 8 x 16 cells in 640 x 448.
   await page.setViewport({width: 480, height: 347});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   await page.setViewport({width: 480, height: 348});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
-  assert.deepEqual(await screenSize(), [480, 300]);
-  await page.setViewport({width: 300, height: 200});
+  assert.deepEqual(await screenSize(), [480, 300], 'the screen in 480x348');
+  // From the smallest cells the screen grows back to the size the window allows.
+  await resized(1000, 700, [960, 600]);
+  await resized(640, 448, [640, 400]);
+  await resized(1000, 700, [960, 600]);
+  await page.setViewport({width: smallWidth, height: smallHeight});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   // Keys typed meanwhile are dropped, as on the terminal, and the screen stands as it was.
   await type(page, ['x', '\n']);
-  await page.setViewport({width: 1000, height: 700});
+  await resized(1000, 700, [960, 600]);
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
 // The exit question's "y" ends the program: the last screen stays, and it starts again.
@@ -500,7 +669,7 @@ groups.end = async function (browser) {
     delete Uint8Array.fromBase64;
   });
   await expectScreen(decoding, 'menu');
-  assert.deepEqual(decoding.errors, []);
+  assert.deepEqual(await decoding.errors(), []);
   // A browser that cannot start the program says so, and why.
   const unstarted = await openBare(browser, () => {
     WebAssembly.instantiate = () => Promise.reject(new Error('no room for it'));
@@ -514,18 +683,35 @@ groups.end = async function (browser) {
   });
   assert.match(await text(bare, '#needs'), /needs WebAssembly/);
   // One without scripts, too.
-  const scriptless = await browser.newPage();
-  await scriptless.setJavaScriptEnabled(false);
-  await scriptless.goto(pageUrl);
-  assert.match(await scriptless.evaluate(() => document.body.innerText),
-    /needs JavaScript and WebAssembly: turn JavaScript on/);
-  assert.deepEqual(page.errors, []);
+  await withoutScripts(browser, async (scriptless) => {
+    await scriptless.goto(pageUrl);
+    assert.match(await scriptless.evaluate(() => document.body.innerText),
+      /needs JavaScript and WebAssembly: turn JavaScript on/);
+  });
+  assert.deepEqual(await page.errors(), []);
 };
+
+// `use` given a page that runs no scripts of its own. Firefox turns scripts off only for the
+// whole browser.
+async function withoutScripts(browser, use) {
+  if (options.engine !== 'firefox') {
+    const page = await browser.newPage();
+    await page.setJavaScriptEnabled(false);
+    return use(page);
+  }
+  const firefox = await launchFirefox(puppeteer, {executablePath: options.firefox,
+    preferences: {'javascript.enabled': false}});
+  try {
+    return await use(await firefox.browser.newPage());
+  } finally {
+    await firefox.close();
+  }
+}
 
 // The page, not waited for: with `before` it cannot start the program.
 async function openBare(browser, before) {
   const page = await browser.newPage();
-  await page.setOfflineMode(true);
+  if (page.setOfflineMode) await page.setOfflineMode(true);
   await page.evaluateOnNewDocument(before);
   await page.goto(pageUrl);
   return page;
@@ -559,16 +745,35 @@ groups.pictures = async function (browser) {
   await shoot(page, 'recovery');
 };
 
+// Each engine's browser for the groups, launched afresh for each group.
+const launchers = {
+  chromium: () => launchChromium(puppeteer, options.chromium),
+  firefox: () => launchFirefox(puppeteer, {executablePath: options.firefox}),
+  webkit: () => launchWebKit(options.output),
+};
+// CTest counts a test that ends with this code as skipped.
+const skipped = 77;
+
 async function main() {
   const group = groups[options.group];
   if (!group) throw new Error('no group ' + options.group);
-  const chromium = await launchChromium(puppeteer, options.chromium);
-  try {
-    await group(chromium.browser);
-  } finally {
-    await chromium.close();
+  if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
+  const cannot = (group.cannot || {})[options.engine];
+  if (cannot) {
+    console.log(`${options.group} in ${options.engine}: SKIPPED, ${cannot}`);
+    process.exit(skipped);
   }
-  console.log(`${options.group}: passed`);
+  if (group.launches) {
+    await group();
+  } else {
+    const engine = await launchers[options.engine]();
+    try {
+      await group(engine.browser);
+    } finally {
+      await engine.close();
+    }
+  }
+  console.log(`${options.group} in ${options.engine}: passed`);
 }
 
 main().catch((error) => {
