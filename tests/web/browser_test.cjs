@@ -434,7 +434,7 @@ const printRuns = {
   webkit: () => papers.flatMap((paper) => ['default', 'none'].map((margins) => ({
     async open() {
       this.page = await launchPrintHost(pageUrl, paper, margins, options.output);
-      this.page.errors = () => this.page.evaluate(() => window.pageErrors || []);
+      this.page.errors = () => this.page.evaluate(() => window.pageErrors);
       await settled(this.page);
       return this.page;
     },
@@ -486,8 +486,6 @@ groups.faults = async function (browser) {
   const page = await openPage(browser, undefined, refusing);
   await printSheet(page, jobOf('SpellBook'));
   await expectScreen(page, 'recovery');
-  // The recovery screen's four tones, the sound allowed since the first key.
-  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4, {timeout: screenWait});
   assert.equal(await text(page, '#cause'), 'The browser refused to print: printing is not allowed here');
   await type(page, ['y', '\n']);
   await expectScreen(page, 'menu');
@@ -505,6 +503,31 @@ groups.faults = async function (browser) {
   await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
   await expectScreen(page, 'noticeAfterScrolling');
   assert.deepEqual(await state(page, 'printed'), []);
+  assert.deepEqual(await page.errors(), []);
+};
+
+// The recovery screen's four tones, the sound allowed since the first key: where the engine has
+// a sound device to play them on.
+groups.tones = async function (browser) {
+  const page = await openPage(browser, undefined, () => {
+    window.print = () => {
+      throw new Error('printing is not allowed here');
+    };
+  });
+  await type(page, ['q', 'Backspace']);
+  const sound = await page.evaluate(async () => {
+    const audio = new AudioContext();
+    await Promise.race([audio.resume(), new Promise((resolve) => setTimeout(resolve, 2000))]);
+    const state = audio.state;
+    audio.close();
+    return state;
+  });
+  if (sound !== 'running') {
+    throw new Skip(`the engine plays no sound here: its AudioContext stays ${sound} after a key`);
+  }
+  await printSheet(page, jobOf('SpellBook'));
+  await expectScreen(page, 'recovery');
+  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4, {timeout: screenWait});
   assert.deepEqual(await page.errors(), []);
 };
 
@@ -751,18 +774,14 @@ const launchers = {
   firefox: () => launchFirefox(puppeteer, {executablePath: options.firefox}),
   webkit: () => launchWebKit(options.output),
 };
-// CTest counts a test that ends with this code as skipped.
+// A group the engine cannot run, and why. CTest counts a test that ends with this code as skipped.
+class Skip extends Error {}
 const skipped = 77;
 
 async function main() {
   const group = groups[options.group];
   if (!group) throw new Error('no group ' + options.group);
   if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
-  const cannot = (group.cannot || {})[options.engine];
-  if (cannot) {
-    console.log(`${options.group} in ${options.engine}: SKIPPED, ${cannot}`);
-    process.exit(skipped);
-  }
   if (group.launches) {
     await group();
   } else {
@@ -777,6 +796,10 @@ async function main() {
 }
 
 main().catch((error) => {
+  if (error instanceof Skip) {
+    console.log(`${options.group} in ${options.engine}: SKIPPED, ${error.message}`);
+    process.exit(skipped);
+  }
   console.error(error && error.stack || error);
   process.exit(1);
 });

@@ -24,6 +24,13 @@ from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
 
 PAPERS = {"A4": Gtk.PAPER_NAME_A4, "Letter": Gtk.PAPER_NAME_LETTER}
 SIDES = ("top", "right", "bottom", "left")
+# Ahead of the page's own scripts: its uncaught errors, for the tests to read.
+RECORD_ERRORS = """
+window.pageErrors = [];
+window.addEventListener('error', (event) => window.pageErrors.push(event.message));
+window.addEventListener('unhandledrejection', (event) =>
+    window.pageErrors.push(String(event.reason && event.reason.message || event.reason)));
+"""
 
 
 def say(message):
@@ -36,6 +43,9 @@ class PrintHost:
         self.arguments = arguments
         self.prints = 0
         self.view = WebKit2.WebView()
+        self.view.get_user_content_manager().add_script(WebKit2.UserScript.new(
+            RECORD_ERRORS, WebKit2.UserContentInjectedFrames.TOP_FRAME,
+            WebKit2.UserScriptInjectionTime.START, None, None))
         window = Gtk.OffscreenWindow()
         window.set_default_size(1024, 700)
         window.add(self.view)

@@ -3,9 +3,9 @@
 // and its printing through the print host (print_host.py) on WebKitGTK's own API.
 //
 // Each page is a browser session of its own, behind the part of puppeteer's Page that the tests
-// use. Classic WebDriver runs no script before the page's own: a page given scripts to run first
-// is opened as a copy of the page with those scripts ahead of everything in it, beside the tests'
-// output; that copy also records the page's uncaught errors.
+// use; a new one closes the one before. Classic WebDriver runs no script before the page's own:
+// a page given scripts to run first is opened as a copy of the page with those scripts ahead of
+// everything in it, beside the tests' output; that copy also records the page's uncaught errors.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -176,18 +176,24 @@ class Page {
     return this.driver.call('GET', this.route('/screenshot'));
   }
 
-  // The page's uncaught errors, and what it asked of anywhere but file: and data: addresses.
+  // The page's uncaught errors, and what it asked of anywhere but file: and data: addresses; as
+  // they were at its close, once closed.
   async pageErrors() {
-    return this.evaluate(() => window.pageErrors);
+    return this.session ? this.evaluate(() => window.pageErrors) : this.closed.errors;
   }
 
   async outside() {
+    if (!this.session) return this.closed.outside;
     return this.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
       .filter((url) => !/^(file|data|blob):/.test(url)));
   }
 
   async close() {
-    if (this.session) await this.driver.call('DELETE', this.route(''));
+    if (this.session) {
+      this.closed = {errors: [], outside: []};
+      if (this.scripts) this.closed = {errors: await this.pageErrors(), outside: await this.outside()};
+      await this.driver.call('DELETE', this.route(''));
+    }
     this.session = null;
     if (this.copy) fs.rmSync(this.copy, {force: true});
   }
@@ -212,7 +218,9 @@ async function launchWebKit(directory) {
   const pages = [];
   return {
     browser: {
+      // WebKitWebDriver keeps one session at a time: a new page closes the one before.
       async newPage() {
+        for (const open of pages) await open.close();
         const page = new Page(driver, directory);
         pages.push(page);
         return page;
