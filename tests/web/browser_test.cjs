@@ -29,10 +29,6 @@ const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
 
-// The terminal's 16 colours as the terminal emulator's theme names them, in the terminal's order.
-const terminalColorNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-  'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-  'brightCyan', 'brightWhite'];
 const columns = 80;
 const rows = 25;
 // The PC's colours by their numbers, as #RRGGBB, and the terminal's number of each.
@@ -40,10 +36,6 @@ const palette = expected.palette;
 // How long a screen may take to appear: generous, for a machine that is busy.
 const screenWait = 10000;
 const papers = ['A4', 'Letter'];
-// The page's title while a sheet prints is its print's title: the program's name, then the
-// sheet's, which the page keeps as the name of what it printed.
-const programTitle = 'Parchmentwardenry: ';
-const printedName = (job) => job.title.slice(programTitle.length);
 
 // --- The browser and the page ---
 
@@ -181,6 +173,11 @@ async function state(page, what) {
   return page.evaluate((key) => window.parchmentwardenry[key], what);
 }
 
+// What the page is made with (web/page_facts.cpp, web/assemble_page.py).
+async function facts(page, what) {
+  return page.evaluate((key) => JSON.parse(document.getElementById('facts').textContent)[key], what);
+}
+
 async function text(page, selector) {
   return page.evaluate((wanted) => {
     const element = document.querySelector(wanted);
@@ -253,7 +250,9 @@ groups.screens = async function (browser) {
   const page = await openPage(browser);
   await expectScreen(page, 'menu');
   // The terminal's 16 colours are the PC's: the terminal's red (1) is the PC's red (4), its
-  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey.
+  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey. The
+  // page's facts name them as the terminal emulator's theme does, in the terminal's order.
+  const terminalColorNames = await facts(page, 'colorNames');
   const theme = {background: palette.rgb[0], foreground: palette.rgb[7], cursor: palette.rgb[7]};
   palette.rgb.forEach((rgb, color) => {
     theme[terminalColorNames[palette.terminal[color]]] = rgb;
@@ -466,7 +465,7 @@ groups.sheets = async function () {
           expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, sheet.what);
         }
       }
-      assert.deepEqual(await state(page, 'printed'), expected.printJobs.map(printedName));
+      assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
       assert.deepEqual(await page.errors(), []);
     } finally {
       await run.close();
