@@ -206,8 +206,17 @@ function decode(html) {
 function pageRows(words) {
   const advances = words.map((word) => (word.right - word.x) / word.text.length)
     .sort((a, b) => a - b);
-  const advance = advances[Math.floor(advances.length / 2)];
+  let advance = advances[Math.floor(advances.length / 2)];
   const left = Math.min(...words.map((word) => word.x));
+  // An engine may set the characters a little closer or wider than the font's advance, which the
+  // words' widths give: the step between columns is taken from where the words start, first near
+  // the left edge, where a width's error cannot add up to half a column, then across the page.
+  for (const reach of [30, Infinity]) {
+    const placed = words.map((word) => word.x - left)
+      .filter((offset) => offset / advance >= 0.5 && offset / advance < reach);
+    const columns = placed.reduce((sum, offset) => sum + Math.round(offset / advance), 0);
+    if (columns > 0) advance = placed.reduce((sum, offset) => sum + offset, 0) / columns;
+  }
   // The words of one row stand within a point of each other; rows are a line's pitch apart.
   const tops = [];
   for (const top of words.map((word) => word.y).sort((a, b) => a - b)) {
@@ -231,14 +240,15 @@ function pageRows(words) {
 
 // The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
 // after the last word of a line and lines without words unseen before the first and after the
-// last, the common indent at the left.
-function goldenRows(names) {
+// last, the common indent at the left; and how many blank lines it starts with.
+function goldenSheet(names) {
   const lines = names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
     .join('').replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
-  while (lines.length && lines[0] === '') lines.shift();
+  let leading = 0;
+  for (; lines.length && lines[0] === ''; ++leading) lines.shift();
   const indent = Math.min(...lines.filter((line) => line).map((line) => line.search(/\S/)));
-  return lines.map((line) => line.slice(indent));
+  return {rows: lines.map((line) => line.slice(indent)), leading: leading};
 }
 
 // --- The groups ---
@@ -311,22 +321,29 @@ const paperSizes = {A4: [595.3, 841.9], Letter: [612, 792]};
 const centring = 3 * 72 / 25.4;
 
 // A sheet's PDF read back: one page, every row as golden, every line whole within the margins
-// the engine printed with ([top, right, bottom, left] in points), centred within 3 mm, and as large
-// as fits: the text fills most of the page's width or height.
-function expectSheet(job, pdf, paper, margins, what) {
+// the engine printed with ([top, right, bottom, left] in points), centred between them within
+// 3 mm, its `lines` counted with the blank ones at its top and bottom, and as large as fits: the text fills most of
+// the page's width or height. A word's box is its characters' advances across, and the font's
+// whole height down, more than a row's: down, a word stands within the margins by its middle.
+function expectSheet(job, pdf, paper, margins, lines, what) {
   const pages = pdfWords(pdf);
   assert.equal(pages.length, 1, `${what}: ${pages.length} pages`);
   const shown = pageRows(pages[0]);
-  assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), goldenRows(job.golden), what);
+  const golden = goldenSheet(job.golden);
+  assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), golden.rows, what);
   const [width, height] = paperSizes[paper];
   const [top, right, bottom, left] = margins;
   const outside = pages[0].filter((word) => word.x < left - 0.5 || word.right > width - right + 0.5 ||
-    word.y < top - 0.5 || word.bottom > height - bottom + 0.5);
+    (word.y + word.bottom) / 2 < top || (word.y + word.bottom) / 2 > height - bottom);
   assert.deepEqual(outside.map((word) => `${word.text} at ${word.x.toFixed(1)}-` +
     `${word.right.toFixed(1)}, ${word.y.toFixed(1)}-${word.bottom.toFixed(1)}`), [],
   `${what}: words beyond the margins ${margins.map((margin) => margin.toFixed(1))}`);
+  const pitch = (shown.bottom - shown.top) / shown.rows.length;
+  const blankAbove = golden.leading;
+  const blankBelow = lines - golden.rows.length - blankAbove;
   const across = (shown.left - left) - (width - right - shown.right);
-  const down = (shown.top - top) - (height - bottom - shown.bottom);
+  const down = (shown.top - blankAbove * pitch - top) -
+    (height - bottom - (shown.bottom + blankBelow * pitch));
   assert.ok(Math.abs(across) / 2 <= centring && Math.abs(down) / 2 <= centring,
     `${what} is not centred: ${(across / 2).toFixed(1)} pt across, ${(down / 2).toFixed(1)} pt down`);
   const margin = 36;
@@ -362,15 +379,19 @@ async function watchPrints(page) {
     window.printsSeen = [];
     window.addEventListener('beforeprint', () => {
       if (window.printsSeen.testPrinting) return;
-      window.printsSeen.push({title: document.title,
-        sheet: document.getElementById('sheet').cloneNode(true)});
+      const sheet = document.getElementById('sheet');
+      window.printsSeen.push({title: document.title, sheet: sheet.cloneNode(true),
+        lines: sheet.textContent.replace(/\n$/, '').split('\n').length});
     });
   });
 }
 
-async function lastPrintTitle(page) {
-  return page.evaluate(() => window.printsSeen.length ?
-    window.printsSeen[window.printsSeen.length - 1].title : null);
+// The last print seen: its title and its number of lines.
+async function lastPrint(page) {
+  return page.evaluate(() => {
+    const seen = window.printsSeen[window.printsSeen.length - 1];
+    return seen ? {title: seen.title, lines: seen.lines} : {};
+  });
 }
 
 // How each engine prints the sheets: runs of prints, each opening the page and giving back the
@@ -460,9 +481,10 @@ groups.sheets = async function () {
       for (const job of expected.printJobs) {
         await printSheet(page, job);
         await expectScreen(page, 'menu');
-        assert.equal(await lastPrintTitle(page), job.title);
+        const print = await lastPrint(page);
+        assert.equal(print.title, job.title);
         for (const sheet of await run.printed(page, job)) {
-          expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, sheet.what);
+          expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, print.lines, sheet.what);
         }
       }
       assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
