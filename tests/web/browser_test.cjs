@@ -238,12 +238,17 @@ function pageRows(words) {
     bottom: tops[tops.length - 1] + pitch};
 }
 
+// The lines of a sheet made of the golden printouts `names`, each line's end taken off.
+function goldenLines(names) {
+  return names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
+    .join('').replace(/\n$/, '').split('\n');
+}
+
 // The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
 // after the last word of a line and lines without words unseen before the first and after the
 // last, the common indent at the left; and how many blank lines it starts with.
 function goldenSheet(names) {
-  const lines = names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
-    .join('').replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
+  const lines = goldenLines(names).map((line) => line.replace(/\s+$/, ''));
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
   let leading = 0;
   for (; lines.length && lines[0] === ''; ++leading) lines.shift();
@@ -322,9 +327,10 @@ const centring = 3 * 72 / 25.4;
 
 // A sheet's PDF read back: one page, every row as golden, every line whole within the margins
 // the engine printed with ([top, right, bottom, left] in points), centred between them within
-// 3 mm, its `lines` counted with the blank ones at its top and bottom, and as large as fits: the text fills most of
-// the page's width or height. A word's box is its characters' advances across, and the font's
-// whole height down, more than a row's: down, a word stands within the margins by its middle.
+// 3 mm, its `lines` counted with the blank ones at its top and bottom, and as large as fits: the
+// text fills most of the page's width or height. A word's box is its characters' advances
+// across, and the font's whole height down, more than a row's: down, a word stands within the
+// margins by its middle.
 function expectSheet(job, pdf, paper, margins, lines, what) {
   const pages = pdfWords(pdf);
   assert.equal(pages.length, 1, `${what}: ${pages.length} pages`);
@@ -340,7 +346,9 @@ function expectSheet(job, pdf, paper, margins, lines, what) {
   `${what}: words beyond the margins ${margins.map((margin) => margin.toFixed(1))}`);
   const pitch = (shown.bottom - shown.top) / shown.rows.length;
   const blankAbove = golden.leading;
-  const blankBelow = lines - golden.rows.length - blankAbove;
+  // Preformatted text shows no line after its last line's end.
+  const shownLines = lines.length - (lines[lines.length - 1] === '' ? 1 : 0);
+  const blankBelow = shownLines - golden.rows.length - blankAbove;
   const across = (shown.left - left) - (width - right - shown.right);
   const down = (shown.top - blankAbove * pitch - top) -
     (height - bottom - (shown.bottom + blankBelow * pitch));
@@ -379,19 +387,15 @@ async function watchPrints(page) {
     window.printsSeen = [];
     window.addEventListener('beforeprint', () => {
       if (window.printsSeen.testPrinting) return;
-      const sheet = document.getElementById('sheet');
-      window.printsSeen.push({title: document.title, sheet: sheet.cloneNode(true),
-        lines: sheet.textContent.replace(/\n$/, '').split('\n').length});
+      window.printsSeen.push({title: document.title,
+        sheet: document.getElementById('sheet').cloneNode(true)});
     });
   });
 }
 
-// The last print seen: its title and its number of lines.
-async function lastPrint(page) {
-  return page.evaluate(() => {
-    const seen = window.printsSeen[window.printsSeen.length - 1];
-    return seen ? {title: seen.title, lines: seen.lines} : {};
-  });
+async function lastPrintTitle(page) {
+  return page.evaluate(() => window.printsSeen.length ?
+    window.printsSeen[window.printsSeen.length - 1].title : null);
 }
 
 // How each engine prints the sheets: runs of prints, each opening the page and giving back the
@@ -477,14 +481,24 @@ groups.sheets = async function () {
   for (const run of printRuns[options.engine]()) {
     const page = await run.open();
     try {
+      const pageTitle = await page.evaluate(() => document.title);
       await watchPrints(page);
       for (const job of expected.printJobs) {
         await printSheet(page, job);
         await expectScreen(page, 'menu');
-        const print = await lastPrint(page);
+        // Titled after the sheet while it printed, the page has its own title back.
+        const prints = await state(page, 'prints');
+        const print = prints[prints.length - 1];
+        assert.equal(await lastPrintTitle(page), job.title);
         assert.equal(print.title, job.title);
+        assert.equal(await page.evaluate(() => document.title), pageTitle,
+          `the title after ${job.name}'s print`);
+        // The type is sized for the sheet's own lines, as many as the golden printout has.
+        const golden = goldenLines(job.golden);
+        assert.deepEqual([print.lines, print.columns],
+          [golden.length, Math.max(...golden.map((line) => line.length))], `${job.name}'s print style`);
         for (const sheet of await run.printed(page, job)) {
-          expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, print.lines, sheet.what);
+          expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, golden, sheet.what);
         }
       }
       assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
@@ -635,9 +649,16 @@ groups.blinking = async function (browser) {
   assert.deepEqual(await page.errors(), []);
 };
 
-// A window too small for the screen, and the terminal program's notice in it, counted in 6 x 12
-// cells with the room below the screen left out: 300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows.
-// WebKit's MiniBrowser is never narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
+// Windows too small for the screen, and the terminal program's notice in them, counted in 6 x 12
+// cells with the room below the screen left out: each engine's windows too low or too narrow
+// (480 / 6 = 80 columns, (347 - 48) / 12 = 24 rows), and the one it ends at, with the notice's
+// whole text (300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows). WebKit's MiniBrowser is never
+// narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
+const tooSmallWindows = {
+  chromium: [[480, 347, '80x24'], [300, 1000, '50x79']],
+  firefox: [[480, 347, '80x24'], [300, 1000, '50x79']],
+  webkit: [[480, 347, '80x24'], [460, 1000, '76x79']],
+};
 const smallWindows = {
   chromium: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
   firefox: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
@@ -665,6 +686,15 @@ groups.size = async function (browser) {
   };
   // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
   assert.deepEqual(await screenSize(), [960, 600], 'the screen in 1000x700');
+  // Too low for 25 rows of 12 pixels, and too narrow for 80 columns of 6: the notice, at once.
+  for (const [width, height, notice] of tooSmallWindows[options.engine]) {
+    await page.setViewport({width: width, height: height});
+    await page.waitForFunction((size) => {
+      const shown = document.getElementById('notice');
+      return !shown.hidden && shown.textContent.includes(`it is ${size}`);
+    }, {timeout: screenWait}, notice);
+    assert.equal(await screenSize(), null, `${width}x${height}`);
+  }
   await resized(640, 400, [560, 350]);
   await resized(1600, 1000, [1520, 950]);
   // A resize storm, then a window too small.
@@ -708,11 +738,25 @@ groups.end = async function (browser) {
   await settled(page);
   await expectScreen(page, 'menu');
   assert.equal(await text(page, '#ended'), null);
-  // A browser that cannot decode base64 into bytes by itself still gets the program.
+  // A browser that cannot decode base64 into bytes by itself still gets the program, every byte
+  // of the wasm that the page holds.
   const decoding = await openPage(browser, undefined, () => {
     delete Uint8Array.fromBase64;
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = function (bytes, imports) {
+      window.handedWasm = new Uint8Array(ArrayBuffer.isView(bytes) ? bytes.buffer : bytes,
+        bytes.byteOffset || 0, bytes.byteLength);
+      return instantiate.call(this, bytes, imports);
+    };
   });
   await expectScreen(decoding, 'menu');
+  const handed = await decoding.evaluate(async () => [window.handedWasm.length,
+    [...new Uint8Array(await crypto.subtle.digest('SHA-256', window.handedWasm))]
+      .map((byte) => byte.toString(16).padStart(2, '0')).join('')]);
+  const held = Buffer.from(fs.readFileSync(options.page, 'utf8')
+    .match(/<script type="application\/wasm" id="wasm">([^<]*)<\/script>/)[1], 'base64');
+  assert.deepEqual(handed, [held.length,
+    require('node:crypto').createHash('sha256').update(held).digest('hex')]);
   assert.deepEqual(await decoding.errors(), []);
   // A browser that cannot start the program says so, and why.
   const unstarted = await openBare(browser, () => {
