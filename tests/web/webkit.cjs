@@ -125,17 +125,20 @@ class Page {
     }
   }
 
+  // The first navigation starts the browser; later ones open the page anew in the same window.
   async goto(url) {
-    const args = ['--automation'];
-    if (!this.scripts) args.push('--enable-javascript=false');
-    const session = await this.driver.call('POST', '/session', {capabilities: {alwaysMatch: {
-      'webkitgtk:browserOptions': {binary: miniBrowser, args: args}}}});
-    this.session = session.sessionId;
-    if (this.scripts) await this.setViewport(this.viewport);
-    const file = url.replace(/^file:\/\//, '');
-    const copy = pageCopy(file, [recordErrors, ...this.before], this.directory);
-    this.copy = copy;
-    await this.driver.call('POST', this.route('/url'), {url: 'file://' + copy});
+    if (!this.session) {
+      const args = ['--automation'];
+      if (!this.scripts) args.push('--enable-javascript=false');
+      const session = await this.driver.call('POST', '/session', {capabilities: {alwaysMatch: {
+        'webkitgtk:browserOptions': {binary: miniBrowser, args: args}}}});
+      this.session = session.sessionId;
+      if (this.scripts) await this.setViewport(this.viewport);
+    }
+    if (this.copy) fs.rmSync(this.copy, {force: true});
+    this.copy = pageCopy(url.replace(/^file:\/\//, ''), [recordErrors, ...this.before],
+      this.directory);
+    await this.driver.call('POST', this.route('/url'), {url: 'file://' + this.copy});
   }
 
   // `fn` with `args`, in the page; a promise it returns is awaited.
