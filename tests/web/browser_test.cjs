@@ -398,6 +398,27 @@ async function lastPrintTitle(page) {
     window.printsSeen[window.printsSeen.length - 1].title : null);
 }
 
+// Chromium's PDFs of the last print seen, each {paper, pdf}: its copy of the print-only element
+// put in the element's place meanwhile.
+async function printLastSeen(page, sheets) {
+  const swap = () => page.evaluate(() => {
+    const seen = window.printsSeen[window.printsSeen.length - 1];
+    const shown = document.getElementById('sheet');
+    shown.replaceWith(seen.sheet);
+    seen.sheet = shown;
+    window.printsSeen.testPrinting = !window.printsSeen.testPrinting;
+  });
+  await swap();
+  try {
+    for (const sheet of sheets) {
+      await page.pdf({path: sheet.pdf, format: sheet.paper, preferCSSPageSize: false});
+    }
+  } finally {
+    // The page's own element back in its place.
+    await swap();
+  }
+}
+
 // How each engine prints the sheets: runs of prints, each opening the page and giving back the
 // PDFs of each print as {paper, pdf, margins, what}.
 const printRuns = {
@@ -410,25 +431,10 @@ const printRuns = {
     },
     async printed(page, job) {
       const margins = await pageMargins(page);
-      const sheets = [];
-      const swap = () => page.evaluate(() => {
-        const seen = window.printsSeen[window.printsSeen.length - 1];
-        const shown = document.getElementById('sheet');
-        shown.replaceWith(seen.sheet);
-        seen.sheet = shown;
-        window.printsSeen.testPrinting = !window.printsSeen.testPrinting;
-      });
-      await swap();
-      try {
-        for (const paper of papers) {
-          const pdf = path.join(options.output, `chromium-${job.name}-${paper}.pdf`);
-          await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
-          sheets.push({paper: paper, pdf: pdf, margins: margins, what: `${job.name} on ${paper}`});
-        }
-      } finally {
-        // The page's own element back in its place.
-        await swap();
-      }
+      const sheets = papers.map((paper) => ({paper: paper, margins: margins,
+        pdf: path.join(options.output, `chromium-${job.name}-${paper}.pdf`),
+        what: `${job.name} on ${paper}`}));
+      await printLastSeen(page, sheets);
       return sheets;
     },
     close() {
@@ -817,12 +823,13 @@ async function shoot(page, name, directory = options.output) {
 groups.pictures = async function (browser) {
   const page = await openPage(browser, {width: 800, height: 450});
   await shoot(page, 'menu', options.pictures);
+  await watchPrints(page);
   await type(page, ['s', '\n']);
   await shoot(page, 'question');
   await type(page, ['n', '\n']);
   await expectScreen(page, 'menu');
   const pdf = path.join(options.output, 'printed-sheet.pdf');
-  await page.pdf({path: pdf, format: 'A4'});
+  await printLastSeen(page, [{paper: 'A4', pdf: pdf}]);
   childProcess.execFileSync('pdftoppm', ['-png', '-singlefile', '-r', '64', pdf,
     path.join(options.pictures, 'printed-sheet')]);
   await page.evaluate(() => {
