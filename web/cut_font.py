@@ -53,6 +53,8 @@ def main():
     options.layout_features = []
     options.hinting = False
     options.desubroutinize = True
+    # FontForge's time stamps, which the subsetter would only warn of and drop.
+    options.drop_tables += ["FFTM"]
     options.flavor = "woff"
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=wanted)

@@ -728,6 +728,17 @@ groups.size = async function (browser) {
   await resized(1000, 700, [960, 600]);
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
+  // At two device pixels to a pixel, and three, the rows are as high as at one.
+  for (const devicePixels of [2, 3]) {
+    const dense = await openPage(browser, {width: 1000, height: 700, deviceScaleFactor: devicePixels});
+    await dense.setViewport({width: 700, height: 500, deviceScaleFactor: devicePixels});
+    await dense.waitForFunction(() => window.parchmentwardenry.cell.width === 8);
+    assert.deepEqual(await dense.evaluate(() => {
+      const area = document.querySelector('.xterm-screen');
+      return [area.clientWidth, area.clientHeight];
+    }), [640, 400], `${devicePixels} device pixels to a pixel`);
+    await dense.close();
+  }
   assert.deepEqual(await page.errors(), []);
 };
 

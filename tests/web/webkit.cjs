@@ -72,10 +72,11 @@ class WebDriver {
   }
 }
 
-// One MiniBrowser window showing one page, as puppeteer's Page does.
+// One MiniBrowser window showing one page, as puppeteer's Page does. GTK draws a window at a
+// whole number of device pixels to a pixel, as the driver it runs under was started with.
 class Page {
-  constructor(driver, directory) {
-    this.driver = driver;
+  constructor(drivers, directory) {
+    this.drivers = drivers;
     this.directory = directory;
     this.viewport = {width: 1024, height: 700};
     this.before = [];
@@ -109,6 +110,9 @@ class Page {
 
   // The window is the page's viewport and the browser's toolbar above it.
   async setViewport(viewport) {
+    if (this.session && (viewport.deviceScaleFactor || 1) !== (this.viewport.deviceScaleFactor || 1)) {
+      throw new Error('a WebKit window keeps the device pixels it was opened with');
+    }
     this.viewport = viewport;
     if (!this.session) return;
     const toolbar = this.toolbar || 0;
@@ -128,6 +132,7 @@ class Page {
   // The first navigation starts the browser; later ones open the page anew in the same window.
   async goto(url) {
     if (!this.session) {
+      this.driver = await this.drivers(this.viewport.deviceScaleFactor || 1);
       const args = ['--automation'];
       if (!this.scripts) args.push('--enable-javascript=false');
       const session = await this.driver.call('POST', '/session', {capabilities: {alwaysMatch: {
@@ -202,37 +207,53 @@ class Page {
   }
 }
 
-// WebKitWebDriver on a free port; each page it is asked for opens a MiniBrowser of its own.
-async function launchWebKit(directory) {
+// WebKitWebDriver on a free port, its windows drawn at `scale` device pixels to a pixel.
+async function startDriver(scale) {
   const port = await freePort();
   const driverProcess = childProcess.spawn('WebKitWebDriver', ['--port=' + port],
-    {stdio: ['ignore', 'ignore', 'inherit']});
+    {stdio: ['ignore', 'ignore', 'inherit'], env: {...process.env, GDK_SCALE: String(scale)}});
   const driver = new WebDriver(port);
-  const exited = new Promise((resolve) => driverProcess.once('exit', resolve));
+  driver.exited = new Promise((resolve) => driverProcess.once('exit', resolve));
+  driver.stop = () => {
+    driverProcess.kill();
+    return driver.exited;
+  };
   for (let tries = 0; ; ++tries) {
     try {
       await driver.call('GET', '/status');
-      break;
+      return driver;
     } catch (error) {
-      if (tries === 200 || driverProcess.exitCode !== null) throw new Error('WebKitWebDriver did not start');
+      if (tries === 200 || driverProcess.exitCode !== null) {
+        await driver.stop();
+        throw new Error('WebKitWebDriver did not start');
+      }
       await sleep(25);
     }
   }
+}
+
+// Each page it is asked for opens a MiniBrowser of its own, under a WebKitWebDriver started for
+// the page's device pixels.
+async function launchWebKit(directory) {
+  const drivers = new Map();
+  const driverFor = (scale) => {
+    if (!drivers.has(scale)) drivers.set(scale, startDriver(scale));
+    return drivers.get(scale);
+  };
   const pages = [];
   return {
     browser: {
       // WebKitWebDriver keeps one session at a time: a new page closes the one before.
       async newPage() {
         for (const open of pages) await open.close();
-        const page = new Page(driver, directory);
+        const page = new Page(driverFor, directory);
         pages.push(page);
         return page;
       },
     },
     async close() {
       for (const page of pages) await page.close().catch(() => {});
-      driverProcess.kill();
-      await exited;
+      for (const driver of drivers.values()) await (await driver).stop();
     },
   };
 }

@@ -78,12 +78,14 @@ function windowFit() {
 }
 
 // The terminal's font size and line height for cells `width` pixels wide: the terminal takes
-// the advance as the cell's width, and the whole pixels of the box, times the line height, rounded
-// down, as its height; half a pixel more keeps the rounding off the edge. The line height is never
-// below 1, which the terminal refuses.
+// the advance as the cell's width, and the box in whole device pixels, times the line height,
+// rounded down, as its height: the cell's height in whole device pixels, never more than the
+// cell's, and half a device pixel more, which keeps the rounding off the edge. The line height is
+// never below 1, which the terminal refuses.
 function fontFor(font, width) {
   const fontSize = width / font.advance;
-  const box = Math.ceil(fontSize * (font.ascent + font.descent));
-  const height = width * WindowFit.cellHeightPerWidth;
-  return {fontSize: fontSize, lineHeight: Math.max(1, (height + 0.5) / box)};
+  const devicePixels = window.devicePixelRatio || 1;
+  const box = Math.ceil(fontSize * (font.ascent + font.descent) * devicePixels);
+  const height = width * WindowFit.cellHeightPerWidth * devicePixels;
+  return {fontSize: fontSize, lineHeight: Math.max(1, (Math.floor(height) + 0.5) / box)};
 }
