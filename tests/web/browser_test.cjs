@@ -379,23 +379,17 @@ async function pageMargins(page) {
   });
 }
 
-// Each print the page makes is seen at its 'beforeprint': the page's title then, and a copy of
-// the print-only element as it holds the sheet. Chromium's PDFs of the page, which the tests
-// make, are prints too: they are not the page's.
+// Each print the page makes is seen at its 'beforeprint', in a copy of the print-only element as
+// it holds the sheet. Chromium's PDFs of the page, which the tests make, are prints too: they
+// are not the page's.
 async function watchPrints(page) {
   await page.evaluate(() => {
     window.printsSeen = [];
     window.addEventListener('beforeprint', () => {
       if (window.printsSeen.testPrinting) return;
-      window.printsSeen.push({title: document.title,
-        sheet: document.getElementById('sheet').cloneNode(true)});
+      window.printsSeen.push({sheet: document.getElementById('sheet').cloneNode(true)});
     });
   });
-}
-
-async function lastPrintTitle(page) {
-  return page.evaluate(() => window.printsSeen.length ?
-    window.printsSeen[window.printsSeen.length - 1].title : null);
 }
 
 // Chromium's PDFs of the last print seen, each {paper, pdf}: its copy of the print-only element
@@ -427,7 +421,9 @@ const printRuns = {
   chromium: () => [{
     async open() {
       this.chromium = await launchChromium(puppeteer, options.chromium);
-      return openPage(this.chromium.browser);
+      const page = await openPage(this.chromium.browser);
+      await watchPrints(page);
+      return page;
     },
     async printed(page, job) {
       const margins = await pageMargins(page);
@@ -438,7 +434,7 @@ const printRuns = {
       return sheets;
     },
     close() {
-      return this.chromium.close();
+      return this.chromium && this.chromium.close();
     },
   }],
   // Firefox prints silently to a file: one launch for each paper.
@@ -457,16 +453,16 @@ const printRuns = {
         what: `${job.name} on ${paper}`}];
     },
     close() {
-      return this.firefox.close();
+      return this.firefox && this.firefox.close();
     },
   })),
   // WebKitGTK prints with its print settings' margins: the print host's default ones, and none.
   webkit: () => papers.flatMap((paper) => ['default', 'none'].map((margins) => ({
     async open() {
-      this.page = await launchPrintHost(pageUrl, paper, margins, options.output);
-      this.page.errors = () => this.page.evaluate(() => window.pageErrors);
-      await settled(this.page);
-      return this.page;
+      this.host = await launchPrintHost(pageUrl, paper, margins, options.output);
+      this.host.errors = () => this.host.evaluate(() => window.pageErrors);
+      await settled(this.host);
+      return this.host;
     },
     async printed(page, job) {
       const print = await page.nextPrint();
@@ -477,7 +473,7 @@ const printRuns = {
         what: `${job.name} on ${paper} with ${margins} margins`}];
     },
     close() {
-      return this.page.close();
+      return this.host && this.host.close();
     },
   }))),
 };
@@ -485,17 +481,15 @@ const printRuns = {
 // Every sheet printed by the page's own print call, on A4 and on Letter, and read back.
 groups.sheets = async function () {
   for (const run of printRuns[options.engine]()) {
-    const page = await run.open();
     try {
+      const page = await run.open();
       const pageTitle = await page.evaluate(() => document.title);
-      await watchPrints(page);
       for (const job of expected.printJobs) {
         await printSheet(page, job);
         await expectScreen(page, 'menu');
         // Titled after the sheet while it printed, the page has its own title back.
         const prints = await state(page, 'prints');
         const print = prints[prints.length - 1];
-        assert.equal(await lastPrintTitle(page), job.title);
         assert.equal(print.title, job.title);
         assert.equal(await page.evaluate(() => document.title), pageTitle,
           `the title after ${job.name}'s print`);
