@@ -724,13 +724,12 @@ groups.size = async function (browser) {
   await expectScreen(page, 'menu');
   // At two device pixels to a pixel, and three, the rows are as high as at one.
   for (const devicePixels of [2, 3]) {
-    const dense = await openPage(browser, {width: 1000, height: 700, deviceScaleFactor: devicePixels});
-    await dense.setViewport({width: 700, height: 500, deviceScaleFactor: devicePixels});
+    const viewport = {width: 1000, height: 700, deviceScaleFactor: devicePixels};
+    const dense = await openPage(browser, viewport);
+    await dense.setViewport({...viewport, width: 700, height: 500});
     await dense.waitForFunction(() => window.parchmentwardenry.cell.width === 8);
-    assert.deepEqual(await dense.evaluate(() => {
-      const area = document.querySelector('.xterm-screen');
-      return [area.clientWidth, area.clientHeight];
-    }), [640, 400], `${devicePixels} device pixels to a pixel`);
+    const area = await dense.$eval('.xterm-screen', (shown) => [shown.clientWidth, shown.clientHeight]);
+    assert.deepEqual(area, [640, 400], `${devicePixels} device pixels to a pixel`);
     await dense.close();
   }
   assert.deepEqual(await page.errors(), []);

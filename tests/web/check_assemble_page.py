@@ -1,6 +1,8 @@
 """The page's assembly makes an ES module a classic script that defines its one export, joins the
 page's units into one script whose scope they share, and refuses a module or unit it cannot make a
-script of, naming it. What it makes never closes its inline script early.
+script of, naming it. What it makes never closes its inline script early. The font it is given,
+as cut for the page, has an advance of half an em and a box of half an em above the baseline, and
+its full-cell glyphs stand in the row of two boxes, centred.
 
     check_assemble_page.py ASSEMBLE_PAGE NODE"""
 import os
@@ -32,7 +34,8 @@ MODULES = [
 UNITS = [
     # Each unit names what the units before it declared; none of it is a global.
     (["class A { static n = 2; }", "const b = A.n * 3;",
-      "globalThis.Seen = [b, typeof A, typeof globalThis.b];"], "Seen", '[6,"function","undefined"]'),
+      "globalThis.Seen = [b, typeof A, typeof globalThis.b];"],
+     "Seen", '[6,"function","undefined"]'),
     (["const t = (function () { return this === undefined; })();", "globalThis.Strict = t;"],
      "Strict", "true"),
     ([f"globalThis.Length = {CLOSING}.length;"], "Length", str(len(CLOSING) - 2)),
@@ -73,6 +76,31 @@ with tempfile.TemporaryDirectory() as folder:
         shown = subprocess.run([node, "-e", probe], capture_output=True, text=True)
         if shown.stdout.strip() != value:
             failures.append(f"case {number}: {name} is {shown.stdout.strip() or shown.stderr}")
+
+FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+with tempfile.TemporaryDirectory() as folder:
+    characters = os.path.join(folder, "characters.txt")
+    with open(characters, "w", encoding="utf-8") as text:
+        text.write("W\u2502\u2588\n")
+    font = os.path.join(folder, "font.woff")
+    cutter = os.path.join(os.path.dirname(assemble_path), "cut_font.py")
+    cut = subprocess.run([sys.executable, cutter, FONT_SOURCE, characters, font],
+                         capture_output=True, text=True)
+    if cut.returncode or cut.stderr:
+        failures.append(f"the font's cut: {cut.stderr}")
+    else:
+        facts = assemble_page.font_facts(font, "Family")
+        if facts != {"family": "Family", "advance": 0.5, "ascent": 0.5, "descent": 0}:
+            failures.append(f"the cut font's facts: {facts}")
+        cut_font = assemble_page.TTFont(font)
+        em = cut_font["head"].unitsPerEm
+        glyphs = cut_font["glyf"]
+        # The row is an em high, its baseline three quarters of an em down.
+        for character in "\u2502\u2588":
+            glyph = glyphs[cut_font.getBestCmap()[ord(character)]]
+            top, bottom = 0.75 - glyph.yMax / em, 0.75 - glyph.yMin / em
+            if top < 0 or bottom > 1 or abs(top - (1 - bottom)) > 0.01:
+                failures.append(f"U+{ord(character):04X} stands from {top:.3f} to {bottom:.3f} em")
 
 for failure in failures:
     print(failure)

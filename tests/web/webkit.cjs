@@ -158,6 +158,12 @@ class Page {
     return answer.value;
   }
 
+  // `fn` given the element that `selector` finds, and `args`.
+  async $eval(selector, fn, ...args) {
+    return this.evaluate(`(selector, ...rest) => (${fn})(document.querySelector(selector), ...rest)`,
+      selector, ...args);
+  }
+
   async waitForFunction(fn, options = {}, ...args) {
     const timeout = options.timeout || 30000;
     const until = Date.now() + timeout;

@@ -3,8 +3,9 @@
 // typed keys are dropped, as on the terminal.
 //
 // The terminal measures the font itself. The page's font is cut so that at any whole font size of
-// an even number of pixels its advance and its box are whole pixels in every engine (web/cut_font.py):
-// the font size gives the cell's width, and the line height the rows of two boxes.
+// an even number of pixels its advance and its box are whole pixels in every engine
+// (web/cut_font.py): the font size gives the cell's width, and the line height the rows of two
+// boxes.
 class WindowFit {
   constructor(facts, screen, notice, noticeFor) {
     this.font = facts.font;
@@ -41,7 +42,8 @@ class WindowFit {
       return;
     }
     // The font is set again only for a new cell size: each change has the terminal measure and
-    // draw it anew. What the terminal holds is compared, so that a change it refused is tried again.
+    // draw it anew. What the terminal holds is compared, so that a change it refused is tried
+    // again.
     const font = fontFor(this.font, fitting.width);
     const options = this.terminal.options;
     if (options.fontSize !== font.fontSize || options.lineHeight !== font.lineHeight) {
