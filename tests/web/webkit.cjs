@@ -31,6 +31,22 @@ const recordErrors = () => {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The source of a call of `fn` with `args`, to run in the page.
+const called = (fn, args) => `(${fn}).apply(null, ${JSON.stringify(args)})`;
+
+// `fn` with `args`, run in a page through `evaluate` until it gives something, as puppeteer's
+// waitForFunction does.
+async function waitFor(evaluate, fn, options, args) {
+  const timeout = options.timeout || 30000;
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await evaluate(fn, ...args);
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`waiting failed: ${timeout}ms exceeded: ${fn}`);
+    await sleep(20);
+  }
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -149,7 +165,7 @@ class Page {
   // `fn` with `args`, in the page; a promise it returns is awaited.
   async evaluate(fn, ...args) {
     const script = `const done = arguments[arguments.length - 1];
-      Promise.resolve().then(() => (${fn}).apply(null, ${JSON.stringify(args)}))
+      Promise.resolve().then(() => ${called(fn, args)})
         .then((value) => done({value: value === undefined ? null : value}),
               (error) => done({error: String(error && error.stack || error)}));`;
     const answer = await this.driver.call('POST', this.route('/execute/async'),
@@ -165,14 +181,7 @@ class Page {
   }
 
   async waitForFunction(fn, options = {}, ...args) {
-    const timeout = options.timeout || 30000;
-    const until = Date.now() + timeout;
-    for (;;) {
-      const value = await this.evaluate(fn, ...args);
-      if (value) return value;
-      if (Date.now() > until) throw new Error(`waiting failed: ${timeout}ms exceeded: ${fn}`);
-      await sleep(20);
-    }
+    return waitFor((...what) => this.evaluate(...what), fn, options, args);
   }
 
   async waitForSelector(selector) {
@@ -273,13 +282,11 @@ async function launchPrintHost(pageUrl, paper, margins, directory) {
   const exited = new Promise((resolve) => host.once('exit', resolve));
   const answers = new Map();
   const printed = [];
-  let waiting = null;
   let asked = 0;
   readline.createInterface({input: host.stdout}).on('line', (line) => {
     const message = JSON.parse(line);
     if (message.printed !== undefined) {
       printed.push(message);
-      if (waiting) waiting();
     } else if (answers.has(message.id)) {
       answers.get(message.id)(message);
       answers.delete(message.id);
@@ -287,26 +294,19 @@ async function launchPrintHost(pageUrl, paper, margins, directory) {
   });
   exited.then((code) => {
     for (const answer of answers.values()) answer({error: `the print host ended (${code})`});
-    if (waiting) waiting();
   });
   const page = {
     async evaluate(fn, ...args) {
       const id = ++asked;
       const answer = new Promise((resolve) => answers.set(id, resolve));
       host.stdin.write(JSON.stringify({id: id,
-        script: `return (${fn}).apply(null, ${JSON.stringify(args)});`}) + '\n');
+        script: `return ${called(fn, args)};`}) + '\n');
       const message = await answer;
       if (message.error) throw new Error('in the print host: ' + message.error);
       return message.value;
     },
     async waitForFunction(fn, options = {}, ...args) {
-      const until = Date.now() + (options.timeout || 30000);
-      for (;;) {
-        const value = await page.evaluate(fn, ...args);
-        if (value) return value;
-        if (Date.now() > until) throw new Error(`waiting failed in the print host: ${fn}`);
-        await sleep(20);
-      }
+      return waitFor(page.evaluate, fn, options, args);
     },
     // The print host has no keyboard of its own: keys reach the terminal as typed input.
     keyboard: {
@@ -319,11 +319,7 @@ async function launchPrintHost(pageUrl, paper, margins, directory) {
       while (printed.length === 0) {
         if (host.exitCode !== null) throw new Error('the print host ended');
         if (Date.now() > until) throw new Error('the page did not print in the print host');
-        await new Promise((resolve) => {
-          waiting = resolve;
-          setTimeout(resolve, 100);
-        });
-        waiting = null;
+        await sleep(100);
       }
       return printed.shift();
     },
