@@ -1,7 +1,8 @@
 // Debian's Firefox ESR, headless, for the page's tests and benchmarks, through puppeteer-core over
 // WebDriver BiDi: a fresh profile, and nothing it would fetch by itself. Given a paper and a file,
 // it prints as a user's print dialog does once it is told where to, with no dialog: the page's own
-// window.print() writes the PDF, on that paper, with no headers or footers.
+// window.print() writes the PDF, on that paper, with no headers or footers. Its sound plays to no
+// device.
 'use strict';
 
 const fs = require('node:fs');
@@ -28,8 +29,11 @@ function printPreferences(paper, file) {
 // Debian's, or the one `executablePath` names. `print`, if given, is {paper, file}: where the
 // page's prints go; `preferences`, more of them.
 async function launchFirefox(puppeteer, {executablePath = firefoxEsr, print = null, preferences = {}} = {}) {
+  // The sound goes to a stand-in for a sound device, as headless Chromium's does: a machine
+  // without one leaves the page's AudioContext suspended.
   const all = {'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,
     'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false,
+    'media.cubeb.force_mock_context': true,
     ...(print ? printPreferences(print.paper, print.file) : {}), ...preferences};
   const browser = await puppeteer.launch({browser: 'firefox', executablePath: executablePath,
     headless: true, extraPrefsFirefox: all});
