@@ -48,7 +48,8 @@ async function firstPaints(open, done) {
     const page = await open();
     await page.goto(pageUrl);
     await settled(page);
-    await page.waitForFunction(() => window.parchmentwardenry.firstPaint !== null, {timeout: 30000});
+    await page.waitForFunction(() => window.parchmentwardenry.firstPaint !== null,
+      {timeout: 30000});
     const [script, program, paint] = await page.evaluate(() => {
       const state = window.parchmentwardenry;
       return [state.scriptStart, state.moduleReady, state.firstPaint];

@@ -339,8 +339,9 @@ function expectSheet(job, pdf, paper, margins, lines, what) {
   assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), golden.rows, what);
   const [width, height] = paperSizes[paper];
   const [top, right, bottom, left] = margins;
-  const outside = pages[0].filter((word) => word.x < left - 0.5 || word.right > width - right + 0.5 ||
-    (word.y + word.bottom) / 2 < top || (word.y + word.bottom) / 2 > height - bottom);
+  const outside = pages[0].filter((word) => word.x < left - 0.5 ||
+    word.right > width - right + 0.5 || (word.y + word.bottom) / 2 < top ||
+    (word.y + word.bottom) / 2 > height - bottom);
   assert.deepEqual(outside.map((word) => `${word.text} at ${word.x.toFixed(1)}-` +
     `${word.right.toFixed(1)}, ${word.y.toFixed(1)}-${word.bottom.toFixed(1)}`), [],
   `${what}: words beyond the margins ${margins.map((margin) => margin.toFixed(1))}`);
@@ -353,7 +354,8 @@ function expectSheet(job, pdf, paper, margins, lines, what) {
   const down = (shown.top - blankAbove * pitch - top) -
     (height - bottom - (shown.bottom + blankBelow * pitch));
   assert.ok(Math.abs(across) / 2 <= centring && Math.abs(down) / 2 <= centring,
-    `${what} is not centred: ${(across / 2).toFixed(1)} pt across, ${(down / 2).toFixed(1)} pt down`);
+    `${what} is not centred: ${(across / 2).toFixed(1)} pt across, ` +
+    `${(down / 2).toFixed(1)} pt down`);
   const margin = 36;
   const filled = Math.max((shown.right - shown.left) / (width - 2 * margin),
     (shown.bottom - shown.top) / (height - 2 * margin));
@@ -364,7 +366,8 @@ function expectSheet(job, pdf, paper, margins, lines, what) {
 // in points, [top, right, bottom, left].
 async function pageMargins(page) {
   return page.evaluate(() => {
-    const rules = (list) => [...list].flatMap((rule) => [rule, ...(rule.cssRules ? rules(rule.cssRules) : [])]);
+    const rules = (list) => [...list]
+      .flatMap((rule) => [rule, ...(rule.cssRules ? rules(rule.cssRules) : [])]);
     const pageRule = [...document.styleSheets].flatMap((sheet) => rules(sheet.cssRules))
       .find((rule) => rule instanceof CSSPageRule);
     const probe = document.createElement('div');
@@ -496,7 +499,8 @@ groups.sheets = async function () {
         // The type is sized for the sheet's own lines, as many as the golden printout has.
         const golden = goldenLines(job.golden);
         assert.deepEqual([print.lines, print.columns],
-          [golden.length, Math.max(...golden.map((line) => line.length))], `${job.name}'s print style`);
+          [golden.length, Math.max(...golden.map((line) => line.length))],
+          `${job.name}'s print style`);
         for (const sheet of await run.printed(page, job)) {
           expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, golden, sheet.what);
         }
@@ -562,7 +566,8 @@ groups.tones = async function (browser) {
   }
   await printSheet(page, jobOf('SpellBook'));
   await expectScreen(page, 'recovery');
-  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4, {timeout: screenWait});
+  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4,
+    {timeout: screenWait});
   assert.deepEqual(await page.errors(), []);
 };
 

@@ -28,7 +28,8 @@ function printPreferences(paper, file) {
 
 // Debian's, or the one `executablePath` names. `print`, if given, is {paper, file}: where the
 // page's prints go; `preferences`, more of them.
-async function launchFirefox(puppeteer, {executablePath = firefoxEsr, print = null, preferences = {}} = {}) {
+async function launchFirefox(puppeteer,
+    {executablePath = firefoxEsr, print = null, preferences = {}} = {}) {
   // The sound goes to a stand-in for a sound device, as headless Chromium's does: a machine
   // without one leaves the page's AudioContext suspended.
   const all = {'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,

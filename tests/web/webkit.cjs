@@ -25,8 +25,8 @@ const keyCodes = {Enter: '\uE007', Backspace: '\uE003', ArrowLeft: '\uE012', Esc
 const recordErrors = () => {
   window.pageErrors = [];
   window.addEventListener('error', (event) => window.pageErrors.push(event.message));
-  window.addEventListener('unhandledrejection',
-    (event) => window.pageErrors.push(String(event.reason && event.reason.message || event.reason)));
+  window.addEventListener('unhandledrejection', (event) =>
+    window.pageErrors.push(String(event.reason && event.reason.message || event.reason)));
 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -99,11 +99,12 @@ class Page {
     this.scripts = true;
     this.session = null;
     const page = this;
+    const code = (key) => keyCodes[key] || key;
     this.keyboard = {
       type: (text) => page.keys([...text].flatMap((key) => [['keyDown', key], ['keyUp', key]])),
-      press: (key) => page.keys([['keyDown', keyCodes[key] || key], ['keyUp', keyCodes[key] || key]]),
-      down: (key) => page.keys([['keyDown', keyCodes[key] || key]]),
-      up: (key) => page.keys([['keyUp', keyCodes[key] || key]]),
+      press: (key) => page.keys([['keyDown', code(key)], ['keyUp', code(key)]]),
+      down: (key) => page.keys([['keyDown', code(key)]]),
+      up: (key) => page.keys([['keyUp', code(key)]]),
     };
   }
 
@@ -126,7 +127,8 @@ class Page {
 
   // The window is the page's viewport and the browser's toolbar above it.
   async setViewport(viewport) {
-    if (this.session && (viewport.deviceScaleFactor || 1) !== (this.viewport.deviceScaleFactor || 1)) {
+    const scale = (shown) => shown.deviceScaleFactor || 1;
+    if (this.session && scale(viewport) !== scale(this.viewport)) {
       throw new Error('a WebKit window keeps the device pixels it was opened with');
     }
     this.viewport = viewport;
@@ -176,7 +178,8 @@ class Page {
 
   // `fn` given the element that `selector` finds, and `args`.
   async $eval(selector, fn, ...args) {
-    return this.evaluate(`(selector, ...rest) => (${fn})(document.querySelector(selector), ...rest)`,
+    return this.evaluate(
+      `(selector, ...rest) => (${fn})(document.querySelector(selector), ...rest)`,
       selector, ...args);
   }
 
@@ -214,7 +217,9 @@ class Page {
   async close() {
     if (this.session) {
       this.closed = {errors: [], outside: []};
-      if (this.scripts) this.closed = {errors: await this.pageErrors(), outside: await this.outside()};
+      if (this.scripts) {
+        this.closed = {errors: await this.pageErrors(), outside: await this.outside()};
+      }
       await this.driver.call('DELETE', this.route(''));
     }
     this.session = null;
@@ -310,7 +315,8 @@ async function launchPrintHost(pageUrl, paper, margins, directory) {
     },
     // The print host has no keyboard of its own: keys reach the terminal as typed input.
     keyboard: {
-      type: (text) => page.evaluate((keys) => window.parchmentwardenry.term.input(keys, true), text),
+      type: (text) => page.evaluate(
+        (keys) => window.parchmentwardenry.term.input(keys, true), text),
       press: (key) => page.keyboard.type({Enter: '\r', Backspace: '\x7f', Escape: '\x1b'}[key]),
     },
     // The next print's PDF, once written: its file and the margins it was printed with, in pt.
