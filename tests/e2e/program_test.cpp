@@ -10,6 +10,27 @@
 
 namespace parchmentwardenry::e2e {
 
+::testing::AssertionResult shrinksToTheNotice(PtySession& s) {
+  s.resize(20, 60);
+  if (s.waitUntil(
+          [&] { return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25"); }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no notice at 60x20\n" << s.dump();
+}
+
+::testing::AssertionResult continuedInTheBackground(PtySession& s) {
+  const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
+  if (!switchesStopped) return ::testing::AssertionFailure() << "no context switches";
+  s.background();
+  if (!s.waitUntil([&] {
+        return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
+      })) {
+    return ::testing::AssertionFailure()
+           << "not continued, or not stopped again: " << s.programState().value_or('?');
+  }
+  return ::testing::AssertionSuccess();
+}
+
 PtySession& ProgramTest::start(const std::string& program, int rows, int columns,
                                bool inputFromNull) {
   SessionOptions options;

@@ -19,6 +19,11 @@ using testing::readFile;
 using testing::TempDirectory;
 using testing::writeFile;
 
+// Shrinks the window to 60x20 and waits for the notice that stands in for the screen.
+::testing::AssertionResult shrinksToTheNotice(PtySession& s);
+// Stopped, then continued in the background by `bg`: the program runs, and then stops again.
+::testing::AssertionResult continuedInTheBackground(PtySession& s);
+
 // One run of a built program in a terminal of its own, in a directory of its own where its
 // printer destination, printout.txt, is whatever the test makes of it.
 class ProgramTest : public ::testing::Test {

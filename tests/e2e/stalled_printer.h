@@ -1,0 +1,68 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <string>
+
+#include "tests/e2e/program_test.h"
+
+namespace parchmentwardenry::e2e {
+
+// The monster sheet printing to a FIFO whose reader takes nothing, and what the printer sent.
+class StalledPrinterTest : public ProgramTest {
+ protected:
+  ~StalledPrinterTest() override {
+    if (reader_ >= 0) ::close(reader_);
+  }
+
+  // The monster sheet printing to a FIFO whose reader takes nothing: once the pipe is full the
+  // printer waits, with the full time-out of the normal build (20 s) still ahead of it.
+  void startPrintingIntoStalledFifo() {
+    SessionOptions options;
+    options.program = PROGRAM_PATH;
+    startPrintingIntoStalledFifo(options);
+  }
+  void startPrintingIntoStalledFifo(const SessionOptions& options) {
+    ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
+    reader_ = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader_, 0);
+    const int capacity = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity));
+    start(options);
+    ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+    ASSERT_TRUE(printSheet('m'));
+    // Lines go out whole, so the pipe stops taking them with less than a line's room left.
+    constexpr int longestLine = 82;
+    ASSERT_TRUE(session().waitUntil([&] { return queued() > capacity - longestLine; }))
+        << queued() << " of " << capacity << " bytes in the pipe\n"
+        << session().dump();
+  }
+
+  // Reads what the printer sent until `count` bytes have come, while the terminal is read.
+  std::string readPrintout(std::size_t count) {
+    std::string received;
+    session().waitUntil([&] {
+      char bytes[4096];
+      ssize_t got = 0;
+      while ((got = ::read(reader_, bytes, sizeof bytes)) > 0)
+        received.append(bytes, static_cast<std::size_t>(got));
+      return received.size() >= count;
+    });
+    return received;
+  }
+
+  int queued() const {
+    int count = 0;
+    ::ioctl(reader_, FIONREAD, &count);
+    return count;
+  }
+
+  int reader_ = -1;
+};
+
+}  // namespace parchmentwardenry::e2e
