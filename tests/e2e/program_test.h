@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/expected_screen.h"
-#include "tests/e2e/program_screens.h"
+#include "tests/e2e/built_screens.h"
+#include "tests/e2e/pty_screen.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/temp_directory.h"
 
