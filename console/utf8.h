@@ -42,11 +42,12 @@ inline constexpr Lead leads[] = {
     {{0xF1, 0xF3}, 4, continuations}, {{0xF4, 0xF4}, 4, {0x80, 0x8F}},
 };
 
-constexpr const Lead* leadOf(unsigned char b) {
+// By value: a sanitizer's null checks would stop a pointer's comparison at compile time.
+constexpr std::optional<Lead> leadOf(unsigned char b) {
   for (const Lead& lead : leads) {
-    if (lead.bytes.holds(b)) return &lead;
+    if (lead.bytes.holds(b)) return lead;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 struct Decoded {
@@ -68,7 +69,7 @@ constexpr Decoded decode(std::string_view text) {
     }
     u = (u << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   }
-  const Lead* const known = leadOf(lead);
+  const std::optional<Lead> known = leadOf(lead);
   if (!known || !known->second.holds(static_cast<unsigned char>(text[1])))
     return {std::nullopt, length};
   return {u, length};
