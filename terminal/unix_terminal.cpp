@@ -78,10 +78,10 @@ void waitForForeground() {
   while (inTheBackground() && aJobOfItsSession()) kill(0, SIGSTOP);
 }
 
-std::optional<UnixTerminal::WindowSize> windowSize() {
+std::optional<WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
-  return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
+  return WindowSize{size.ws_col, size.ws_row};
 }
 
 // Whether one of `watched` is ready at this moment.
@@ -94,7 +94,7 @@ bool readyNow(std::span<pollfd> watched) {
 }
 
 // A serial line and some terminal programs report 0x0: a size not known, taken as big enough.
-bool holdsTheScreen(UnixTerminal::WindowSize size) {
+bool holdsTheScreen(WindowSize size) {
   if (size.columns == 0 && size.rows == 0) return true;
   return size.columns >= screenColumns && size.rows >= screenRows;
 }
@@ -136,9 +136,9 @@ std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
 }
 
 UnixTerminal::UnixTerminal(const Found& found)
-    : original_(found.settings),
-      renderer_(readTerminalTraits(output, found.characterSet)),
-      decoder_(found.characterSet) {
+    : TerminalCore([] { return Clock::now(); }, readTerminalTraits(output, found.characterSet),
+                   found.characterSet),
+      original_(found.settings) {
   // What the give-back below leaves on the terminal, and a line end after the last screen.
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
@@ -180,37 +180,31 @@ void UnixTerminal::giveBack() noexcept {
   } catch (const ProgramEnd&) {
     // The terminal has gone; there is nothing left to give back.
   }
-  screen_.reset();
+  forgetScreen();
 }
 
-Key UnixTerminal::readKey() {
-  for (;;) {
-    serviceSignals(BreakKeyEnds::atAnswerEnd);
-    const auto idle =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
-    if (const auto key = decoder_.next(idle)) {
-      // Typed while the notice stands in for the screen, the key was typed at nothing.
-      if (tooSmall_) continue;
-      return *key;
-    }
-    std::optional<Clock::time_point> deadline;
-    if (decoder_.holding()) deadline = lastInput_ + KeyDecoder::escapeWait;
-    // The break key waits for the answer's end; everything else is seen at once.
-    pollfd keys{input, POLLIN, 0};
-    if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::interrupt}) <= 0) continue;
-    if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
-      throw ProgramEnd{EndReason::hangUp};
-    readInput();
-  }
+bool UnixTerminal::takesKeys() {
+  serviceSignals(BreakKeyEnds::atAnswerEnd);
+  // Typed while the notice stands in for the screen, a key was typed at nothing.
+  return !tooSmall_;
+}
+
+void UnixTerminal::awaitInput(std::optional<Clock::time_point> deadline) {
+  // The break key waits for the answer's end; everything else is seen at once.
+  pollfd keys{input, POLLIN, 0};
+  if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::interrupt}) <= 0) return;
+  if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
+    throw ProgramEnd{EndReason::hangUp};
+  readInput();
 }
 
 void UnixTerminal::discardTypeAhead() {
   tcflush(input, TCIFLUSH);
-  decoder_.discard();
+  discardKeys();
 }
 
 void UnixTerminal::soundTone() {
-  tones_.add(Clock::now());
+  tones().add(Clock::now());
 }
 
 bool UnixTerminal::actOnSignalsAndTellBreak() {
@@ -232,7 +226,7 @@ WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milli
 }
 
 void UnixTerminal::playOutTones() {
-  while (const auto end = tones_.lastEnd()) {
+  while (const auto end = tones().lastEnd()) {
     if (Clock::now() >= *end) break;
     waitOn({}, *end, signals::ending);
     serviceSignals(BreakKeyEnds::atOnce);
@@ -269,7 +263,7 @@ void UnixTerminal::suspend() {
 // Whoever stopped the program may have changed the terminal and its window meanwhile.
 void UnixTerminal::takeOverAgain() {
   setup_.makeAll();
-  renderer_.invalidate();
+  renderer().invalidate();
   noticeShown_ = false;
   checkWindow();
 }
@@ -285,7 +279,7 @@ void UnixTerminal::checkWindow() {
   } else if (std::exchange(tooSmall_, std::nullopt)) {
     discardTypeAhead();
   }
-  renderer_.invalidate();
+  renderer().invalidate();
 }
 
 void UnixTerminal::showNotice() {
@@ -298,10 +292,10 @@ void UnixTerminal::showNotice() {
 void UnixTerminal::flush() {
   if (tooSmall_) {
     showNotice();
-  } else if (screen_) {
-    renderer_.render(*screen_, pending_);
+  } else {
+    render(pending_);
   }
-  pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
+  pending_.append(static_cast<std::size_t>(tones().takeDue(Clock::now())), '\a');
   writePending();
 }
 
@@ -320,13 +314,13 @@ void UnixTerminal::leaveScreen() {
     showNotice();
     pending_ += "\r\n";
     noticeShown_ = false;
-  } else if (screen_) {
-    renderer_.render(*screen_, pending_);
-    pending_ += cursorMoveTo(screen_->cursor);
-    if (screen_->cursor.column != 1) pending_ += "\r\n";
-    renderer_.invalidate();
+  } else if (screen()) {
+    render(pending_);
+    pending_ += cursorMoveTo(screen()->cursor);
+    if (screen()->cursor.column != 1) pending_ += "\r\n";
+    renderer().invalidate();
   }
-  pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
+  pending_.append(static_cast<std::size_t>(tones().takeDue(Clock::now())), '\a');
   setup_.undoAll();
   writePending();
   leaving_ = false;
@@ -337,14 +331,13 @@ void UnixTerminal::readInput() {
   const ssize_t count = read(input, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) throw ProgramEnd{EndReason::hangUp};
-  decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
-  lastInput_ = Clock::now();
+  feed(std::string_view(bytes, static_cast<std::size_t>(count)));
 }
 
 int UnixTerminal::waitOn(std::span<pollfd> watched, std::optional<Clock::time_point> deadline,
                          unsigned wakeOn) {
   flush();
-  if (const auto tone = tones_.nextStart(); tone && (!deadline || *tone < *deadline))
+  if (const auto tone = tones().nextStart(); tone && (!deadline || *tone < *deadline))
     deadline = tone;
   std::optional<std::chrono::milliseconds> timeout;
   if (deadline) {
