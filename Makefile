@@ -63,9 +63,10 @@ web:
 	$(WEB_CONFIGURE) $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page
 
-# The README's pictures (doc/*.png), taken of the page by the tests' own browser.
+# The README's pictures (doc/*.png), taken of the page by the tests' own browser, which the tests'
+# packages bring.
 pictures:
-	./tools/install-deps web
+	./tools/install-deps test
 	$(WEB_CONFIGURE) $(TEST_FLAGS) $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target pictures
 

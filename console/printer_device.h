@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace parchmentwardenry {
@@ -21,6 +22,12 @@ struct PrinterReply {
   std::size_t accepted = 0;
   std::uint8_t status = 0;
 };
+
+// The title of a job handed over whole: the program's name, then the job's ("spell book").
+inline constexpr std::string_view printTitlePrefix = "Parchmentwardenry: ";
+inline std::string printTitle(std::string_view jobName) {
+  return std::string(printTitlePrefix).append(jobName);
+}
 
 // What the printer services need of the machine: a printer that takes bytes in order.
 class PrinterDevice {

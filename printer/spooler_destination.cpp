@@ -13,7 +13,6 @@ namespace parchmentwardenry {
 
 namespace {
 
-constexpr std::string_view titlePrefix = "Parchmentwardenry: ";
 // The longest cause kept from lp's own words.
 constexpr std::size_t longestMessage = 240;
 
@@ -79,8 +78,7 @@ std::uint8_t SpoolerDestination::handOverJob(std::string_view jobName) {
 }
 
 SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobName) const {
-  std::vector<std::string> arguments = {spoolerCommand, "-s", "-t",
-                                        std::string(titlePrefix) + std::string(jobName)};
+  std::vector<std::string> arguments = {spoolerCommand, "-s", "-t", printTitle(jobName)};
   if (!queue_.empty()) arguments.insert(arguments.end(), {"-d", queue_});
   for (const std::string& option : withFittedOptions(options_, job_))
     arguments.insert(arguments.end(), {"-o", option});

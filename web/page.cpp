@@ -19,8 +19,8 @@ EM_ASYNC_JS(void, pageWaitForInput, (int timeout), {
 EM_JS(void, pageDiscardInput, (), { Module.page.discardInput(); });
 EM_JS(int, pageTakeBreak, (), { return Module.page.takeBreak() ? 1 : 0; });
 EM_JS(void, pagePlayTone, (int delay), { Module.page.playTone(delay); });
-EM_JS(char*, pagePrint, (const char* jobName, const char* text), {
-  return allocateUTF8(Module.page.print(UTF8ToString(jobName), UTF8ToString(text)));
+EM_JS(char*, pagePrint, (const char* title, const char* text), {
+  return allocateUTF8(Module.page.print(UTF8ToString(title), UTF8ToString(text)));
 });
 EM_JS(void, pageShowCause, (const char* cause), { Module.page.showCause(UTF8ToString(cause)); });
 // clang-format on
@@ -63,8 +63,8 @@ void playTone(std::chrono::milliseconds delay) {
   pagePlayTone(static_cast<int>(delay.count()));
 }
 
-PrintOutcome print(std::string_view jobName, std::string_view text) {
-  std::string cause = taken(pagePrint(std::string(jobName).c_str(), std::string(text).c_str()));
+PrintOutcome print(std::string_view title, std::string_view text) {
+  std::string cause = taken(pagePrint(std::string(title).c_str(), std::string(text).c_str()));
   return {cause.empty(), std::move(cause)};
 }
 

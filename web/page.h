@@ -27,8 +27,8 @@ struct PrintOutcome {
   bool printed;
   std::string cause;
 };
-// Opens the print dialog on `text`, titled after the sheet `jobName`.
-PrintOutcome print(std::string_view jobName, std::string_view text);
+// Opens the print dialog on `text`, the document titled `title` meanwhile.
+PrintOutcome print(std::string_view title, std::string_view text);
 // Shows `cause` below the screen.
 void showCause(std::string_view cause);
 

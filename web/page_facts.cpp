@@ -1,6 +1,7 @@
-// Writes what the web page is made with, at build time: `page_facts theme` the terminal's theme
-// as JSON, from the PC's colours as the renderer sends them; `page_facts characters` every
-// character the screens and sheets can show, in UTF-8, for the font's subset.
+// Writes what the web page is made with, at build time: `page_facts facts` as JSON the terminal's
+// theme, from the PC's colours as the renderer sends them, and its colours' names in the
+// terminal's order; `page_facts characters` every character the screens and sheets can show, in
+// UTF-8, for the font's subset.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,15 +28,18 @@ std::string rgbText(std::uint32_t rgb) {
 }
 
 // The screen's own black is the background, also around the screen; the cursor is the PC's grey.
-void writeTheme() {
+void writeFacts() {
   std::string theme[16];
   for (int color = 0; color < 16; ++color) theme[terminalColorOf(color)] = rgbText(pcColors[color]);
-  std::printf("{\"background\": \"%s\", \"foreground\": \"%s\", \"cursor\": \"%s\"",
+  std::printf("{\"theme\": {\"background\": \"%s\", \"foreground\": \"%s\", \"cursor\": \"%s\"",
               rgbText(pcColors[0]).c_str(), rgbText(pcColors[7]).c_str(),
               rgbText(pcColors[7]).c_str());
   for (int number = 0; number < 16; ++number)
     std::printf(", \"%s\": \"%s\"", themeNames[number], theme[number].c_str());
-  std::printf("}\n");
+  std::printf("},\n \"colorNames\": [");
+  for (int number = 0; number < 16; ++number)
+    std::printf("%s\"%s\"", number ? ", " : "", themeNames[number]);
+  std::printf("]}\n");
 }
 
 void writeCharacters() {
@@ -48,12 +52,12 @@ void writeCharacters() {
 
 int main(int argc, char* argv[]) {
   const std::string_view what = argc == 2 ? argv[1] : "";
-  if (what == "theme") {
-    writeTheme();
+  if (what == "facts") {
+    writeFacts();
   } else if (what == "characters") {
     writeCharacters();
   } else {
-    std::fprintf(stderr, "usage: page_facts theme|characters\n");
+    std::fprintf(stderr, "usage: page_facts facts|characters\n");
     return 2;
   }
   return 0;

@@ -11,7 +11,7 @@ PrinterReply PagePrinter::send(std::string_view bytes) {
 }
 
 std::uint8_t PagePrinter::handOverJob(std::string_view jobName) {
-  const page::PrintOutcome outcome = page::print(jobName, sheetText(job_));
+  const page::PrintOutcome outcome = page::print(printTitle(jobName), sheetText(job_));
   if (outcome.printed) return 0;
   page::showCause(outcome.cause);
   return printer_status::ioError;

@@ -16,5 +16,6 @@ if (typeof WebAssembly === 'object') {
   });
 }
 // The font is decoded meanwhile too; the terminal opens once it is in, or has failed to come.
-var parchmentwardenryFont = document.fonts ?
-  document.fonts.load('16px "Pward Mono"').catch(function () {}) : Promise.resolve();
+var parchmentwardenryFont = document.fonts ? document.fonts.load('16px "' +
+  JSON.parse(document.getElementById('facts').textContent).font.family + '"')
+  .catch(function () {}) : Promise.resolve();

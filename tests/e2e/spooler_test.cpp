@@ -177,6 +177,8 @@ TEST_F(SpoolerTest, AnLpThatEndsWhileTheProgramIsSuspendedHasPrinted) {
   ASSERT_TRUE(printSheet('d'));
   const ExpectedScreen printing = roomSheetPrintingScreen();
   ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
+  // The sheet is handed to lp at its end, which a slow machine reaches well after the screen.
+  ASSERT_TRUE(s.waitUntil([&] { return lpRuns(s); })) << "lp never started";
   s.typeSuspendKey();
   ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
   scheduler().resume();

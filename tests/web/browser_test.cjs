@@ -22,10 +22,6 @@ const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
 
-// The terminal's 16 colours as the terminal emulator's theme names them, in the terminal's order.
-const terminalColorNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-  'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-  'brightCyan', 'brightWhite'];
 const columns = 80;
 const rows = 25;
 // The PC's colours by their numbers, as #RRGGBB, and the terminal's number of each.
@@ -33,10 +29,6 @@ const palette = expected.palette;
 // How long a screen may take to appear: generous, for a machine that is busy.
 const screenWait = 10000;
 const papers = ['A4', 'Letter'];
-// The page's title while a sheet prints is its print's title: the program's name, then the
-// sheet's, which the page keeps as the name of what it printed.
-const programTitle = 'Parchmentwardenry: ';
-const printedName = (job) => job.title.slice(programTitle.length);
 
 // --- The browser and the page ---
 
@@ -171,6 +163,11 @@ async function state(page, what) {
   return page.evaluate((key) => window.parchmentwardenry[key], what);
 }
 
+// What the page is made with (web/page_facts.cpp, web/assemble_page.py).
+async function facts(page, what) {
+  return page.evaluate((key) => JSON.parse(document.getElementById('facts').textContent)[key], what);
+}
+
 async function text(page, selector) {
   return page.$eval(selector, (element) => element.hidden ? null : element.textContent);
 }
@@ -219,12 +216,17 @@ function pageRows(words) {
     bottom: tops[tops.length - 1] + pitch};
 }
 
+// The lines of a sheet made of the golden printouts `names`, each line's end taken off.
+function goldenLines(names) {
+  return names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
+    .join('').replace(/\n$/, '').split('\n');
+}
+
 // The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
 // after the last word of a line and lines without words unseen before the first and after the
 // last, the common indent at the left.
 function goldenRows(names) {
-  const lines = names.map((name) => fs.readFileSync(path.join(options.golden, name + '.txt'), 'utf8'))
-    .join('').replace(/\n$/, '').split('\n').map((line) => line.replace(/\s+$/, ''));
+  const lines = goldenLines(names).map((line) => line.replace(/\s+$/, ''));
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
   while (lines.length && lines[0] === '') lines.shift();
   const indent = Math.min(...lines.filter((line) => line).map((line) => line.search(/\S/)));
@@ -240,7 +242,9 @@ groups.screens = async function (browser) {
   const page = await openPage(browser);
   await expectScreen(page, 'menu');
   // The terminal's 16 colours are the PC's: the terminal's red (1) is the PC's red (4), its
-  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey.
+  // yellow the PC's brown, and so on; the screen is the PC's black, its text and cursor grey. The
+  // page's facts name them as the terminal emulator's theme does, in the terminal's order.
+  const terminalColorNames = await facts(page, 'colorNames');
   const theme = {background: palette.rgb[0], foreground: palette.rgb[7], cursor: palette.rgb[7]};
   palette.rgb.forEach((rgb, color) => {
     theme[terminalColorNames[palette.terminal[color]]] = rgb;
@@ -297,16 +301,18 @@ groups.keys = async function (browser) {
 // Every sheet printed, then saved as PDF on A4 and on Letter: one page, every row as golden.
 groups.sheets = async function (browser) {
   const page = await openPage(browser);
-  await page.evaluate(() => {
-    window.parchmentwardenry.titles = [];
-    window.addEventListener('beforeprint',
-      () => window.parchmentwardenry.titles.push(document.title));
-  });
+  const pageTitle = await page.title();
   for (const job of expected.printJobs) {
     await printSheet(page, job);
     await expectScreen(page, 'menu');
-    const titles = await state(page, 'titles');
-    assert.equal(titles[titles.length - 1], job.title);
+    // Titled after the sheet while it printed, the page has its own title back.
+    const prints = await state(page, 'prints');
+    assert.equal(prints[prints.length - 1].title, job.title);
+    assert.equal(await page.title(), pageTitle, `the title after ${job.name}'s print`);
+    // The type is sized for the sheet's own lines, as many as the golden printout has.
+    const golden = goldenLines(job.golden);
+    assert.deepEqual([prints[prints.length - 1].lines, prints[prints.length - 1].columns],
+      [golden.length, Math.max(...golden.map((line) => line.length))], `${job.name}'s print style`);
     for (const paper of papers) {
       const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
       await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
@@ -326,7 +332,7 @@ groups.sheets = async function (browser) {
       assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
     }
   }
-  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map(printedName));
+  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
   assert.deepEqual(page.errors, []);
 };
 
@@ -453,6 +459,15 @@ groups.size = async function (browser) {
   });
   // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
   assert.deepEqual(await screenSize(), [960, 600]);
+  // Too low for 25 rows of 12 pixels, and too narrow for 80 columns of 6: the notice, at once.
+  for (const [width, height, notice] of [[480, 347, '80x24'], [300, 1000, '50x79']]) {
+    await page.setViewport({width: width, height: height});
+    await page.waitForFunction((size) => {
+      const shown = document.getElementById('notice');
+      return !shown.hidden && shown.textContent.includes(`it is ${size}`);
+    }, {timeout: screenWait}, notice);
+    assert.equal(await screenSize(), null, `${width}x${height}`);
+  }
   for (const [width, height, cells] of [[640, 400, [560, 350]], [1600, 1000, [1520, 950]]]) {
     await page.setViewport({width: width, height: height});
     await page.waitForFunction((w) => window.parchmentwardenry.cell.width === w, {},
@@ -479,6 +494,18 @@ groups.size = async function (browser) {
   await page.setViewport({width: 1000, height: 700});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
+  // From the smallest cells back to the size the window allows.
+  assert.deepEqual(await screenSize(), [960, 600]);
+  // At two device pixels to a pixel, and three, the rows are as high as at one.
+  for (const devicePixels of [2, 3]) {
+    const viewport = {width: 1000, height: 700, deviceScaleFactor: devicePixels};
+    const dense = await openPage(browser, viewport);
+    await dense.setViewport({...viewport, width: 700, height: 500});
+    await dense.waitForFunction(() => window.parchmentwardenry.cell.width === 8);
+    const area = await dense.$eval('.xterm-screen', (shown) => [shown.clientWidth, shown.clientHeight]);
+    assert.deepEqual(area, [640, 400], `${devicePixels} device pixels to a pixel`);
+    await dense.close();
+  }
   assert.deepEqual(page.errors, []);
 };
 
@@ -495,11 +522,25 @@ groups.end = async function (browser) {
   await settled(page);
   await expectScreen(page, 'menu');
   assert.equal(await text(page, '#ended'), null);
-  // A browser that cannot decode base64 into bytes by itself still gets the program.
+  // A browser that cannot decode base64 into bytes by itself still gets the program, every byte
+  // of the wasm that the page holds.
   const decoding = await openPage(browser, undefined, () => {
     delete Uint8Array.fromBase64;
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = function (bytes, imports) {
+      window.handedWasm = new Uint8Array(ArrayBuffer.isView(bytes) ? bytes.buffer : bytes,
+        bytes.byteOffset || 0, bytes.byteLength);
+      return instantiate.call(this, bytes, imports);
+    };
   });
   await expectScreen(decoding, 'menu');
+  const handed = await decoding.evaluate(async () => [window.handedWasm.length,
+    [...new Uint8Array(await crypto.subtle.digest('SHA-256', window.handedWasm))]
+      .map((byte) => byte.toString(16).padStart(2, '0')).join('')]);
+  const held = Buffer.from(fs.readFileSync(options.page, 'utf8')
+    .match(/<script type="application\/wasm" id="wasm">([^<]*)<\/script>/)[1], 'base64');
+  assert.deepEqual(handed, [held.length,
+    require('node:crypto').createHash('sha256').update(held).digest('hex')]);
   assert.deepEqual(decoding.errors, []);
   // A browser that cannot start the program says so, and why.
   const unstarted = await openBare(browser, () => {

@@ -2,8 +2,8 @@
 Module.page = {
   log: [],
   refusal: '',
-  print(jobName, text) {
-    this.log.push('print ' + jobName + ': ' + text);
+  print(title, text) {
+    this.log.push('print ' + title + ': ' + text);
     return this.refusal;
   },
   showCause(cause) {

@@ -30,11 +30,11 @@ TEST(PagePrinterTest, HandsTheWholeSheetToThePrintDialogAtItsEndOnly) {
   EXPECT_EQ(printer.send("Age:\r\n").accepted, 6u);
   EXPECT_EQ(pageLog(), "");
   EXPECT_EQ(printer.handOverJob("spell book"), 0);
-  EXPECT_EQ(pageLog(), "print spell book: Name: █\nAge:\n");
+  EXPECT_EQ(pageLog(), "print Parchmentwardenry: spell book: Name: █\nAge:\n");
   printer.closeJob();
   printer.send("next\r\n");
   printer.handOverJob("room sheet");
-  EXPECT_EQ(pageLog(), "print room sheet: next\n");
+  EXPECT_EQ(pageLog(), "print Parchmentwardenry: room sheet: next\n");
 }
 
 TEST(PagePrinterTest, ARefusedPrintIsAPrinterErrorWithItsCauseShown) {
@@ -43,7 +43,9 @@ TEST(PagePrinterTest, ARefusedPrintIsAPrinterErrorWithItsCauseShown) {
   PagePrinter printer;
   printer.send("x\r\n");
   EXPECT_EQ(printer.handOverJob("assets sheet"), printer_status::ioError);
-  EXPECT_EQ(pageLog(), "print assets sheet: x\n|cause The browser held the print dialog back");
+  EXPECT_EQ(
+      pageLog(),
+      "print Parchmentwardenry: assets sheet: x\n|cause The browser held the print dialog back");
   fakePageRefuse("");
 }
 
@@ -55,7 +57,7 @@ TEST(PagePrinterTest, AJobCutShortByAFaultPrintsNothingOfIt) {
   printer.closeJob();
   printer.send("whole\r\n");
   printer.handOverJob("monster sheet");
-  EXPECT_EQ(pageLog(), "print monster sheet: whole\n");
+  EXPECT_EQ(pageLog(), "print Parchmentwardenry: monster sheet: whole\n");
 }
 
 }  // namespace

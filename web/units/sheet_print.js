@@ -1,0 +1,47 @@
+// The sheet's print: the print-only element holds the sheet, the document is titled after it,
+// and the browser's print dialog opens on it. The print style sheet sizes the type from the page
+// box and the sheet's longest line and number of lines (web/page.css).
+class SheetPrint {
+  constructor(sheet, sheetLines, cause) {
+    this.sheet = sheet;
+    this.sheetLines = sheetLines;
+    this.cause = cause;
+    this.onPrinted = new Emitter();
+  }
+
+  // Opens the print dialog on the sheet's `text`: '' when it opened (printed or cancelled, which a
+  // page cannot tell apart), else the cause. Chromium holds print() back for some seconds after a
+  // cancelled print, opening nothing: that is seen as no 'beforeprint'.
+  print(title, text) {
+    this.cause.textContent = '';
+    this.hold(text);
+    const pageTitle = document.title;
+    document.title = title;
+    let opened = false;
+    const seen = () => {
+      opened = true;
+    };
+    window.addEventListener('beforeprint', seen);
+    try {
+      window.print();
+    } catch (refusal) {
+      return 'The browser refused to print: ' + (refusal && refusal.message || refusal);
+    } finally {
+      window.removeEventListener('beforeprint', seen);
+      document.title = pageTitle;
+    }
+    if (!opened) return SheetPrint.heldBack;
+    this.onPrinted.fire(title);
+    return '';
+  }
+
+  // The sheet's lines in the print-only element; the last line's end starts no line of its own.
+  hold(text) {
+    const lines = text.replace(/\n$/, '').split('\n');
+    this.sheetLines.textContent = lines.join('\n');
+    this.sheet.style.setProperty('--columns', Math.max(1, ...lines.map((line) => line.length)));
+    this.sheet.style.setProperty('--lines', lines.length);
+  }
+}
+
+SheetPrint.heldBack = 'The browser held the print dialog back; try again in a few seconds.';

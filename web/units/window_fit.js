@@ -1,0 +1,93 @@
+// Fits the screen to the window: the largest whole-pixel cell at which it fits, centred, or the
+// terminal program's notice where even the smallest cell does not fit. While the notice shows,
+// typed keys are dropped, as on the terminal.
+//
+// The terminal measures the font itself. The page's font is cut so that at any whole font size of
+// an even number of pixels its advance and its box are whole pixels in every engine
+// (web/cut_font.py): the font size gives the cell's width, and the line height the rows of two
+// boxes.
+class WindowFit {
+  constructor(facts, screen, notice, noticeFor) {
+    this.font = facts.font;
+    this.screen = screen;
+    this.notice = notice;
+    this.noticeFor = noticeFor;
+    this.small = false;
+    this.cell = null;
+    this.onSmall = new Emitter();
+    this.onCell = new Emitter();
+    this.fit = () => this.fitWindow();
+  }
+
+  activate(terminal) {
+    this.terminal = terminal;
+    this.fitWindow();
+    window.addEventListener('resize', this.fit);
+  }
+
+  dispose() {
+    window.removeEventListener('resize', this.fit);
+  }
+
+  fitWindow() {
+    const fitting = windowFit();
+    // Out of sight, the terminal keeps the keyboard's focus, so that typing works again at once
+    // when the window grows back.
+    this.screen.classList.toggle('out-of-sight', fitting.small);
+    this.notice.hidden = !fitting.small;
+    this.small = fitting.small;
+    if (fitting.small) {
+      this.onSmall.fire();
+      this.notice.textContent = this.noticeFor(fitting.fitColumns, fitting.fitRows);
+      return;
+    }
+    // The font is set again only for a new cell size: each change has the terminal measure and
+    // draw it anew. What the terminal holds is compared, so that a change it refused is tried
+    // again.
+    const font = fontFor(this.font, fitting.width);
+    const options = this.terminal.options;
+    if (options.fontSize !== font.fontSize || options.lineHeight !== font.lineHeight) {
+      Object.assign(options, font);
+    }
+    this.cell = {width: fitting.width, height: fitting.width * WindowFit.cellHeightPerWidth};
+    this.onCell.fire(this.cell);
+  }
+}
+
+WindowFit.columns = 80;
+WindowFit.rows = 25;
+// Cells are twice as high as wide, at least 6 x 12 pixels.
+WindowFit.smallestCellWidth = 6;
+WindowFit.cellHeightPerWidth = 2;
+// Room below the screen for the cause of a printer fault and the program's end.
+WindowFit.roomBelow = 48;
+
+// The cell at which the screen fits the window: the largest whole-pixel width, and whether even
+// the smallest cell is too big, with the window's size counted in smallest cells.
+function windowFit() {
+  const {columns, rows, smallestCellWidth, cellHeightPerWidth, roomBelow} = WindowFit;
+  // The room below the screen, for a cause and the program's end, is not the screen's.
+  const height = window.innerHeight - roomBelow;
+  const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
+  const fitRows = Math.floor(height / (smallestCellWidth * cellHeightPerWidth));
+  return {
+    small: fitColumns < columns || fitRows < rows,
+    fitColumns: fitColumns,
+    fitRows: fitRows,
+    width: Math.max(smallestCellWidth, Math.min(Math.floor(window.innerWidth / columns),
+        Math.floor(height / (rows * cellHeightPerWidth)))),
+  };
+}
+
+// The terminal's font size and line height for cells `width` pixels wide: the terminal takes
+// the advance as the cell's width, and the box in whole device pixels, times the line height,
+// rounded down, as its height: the cell's height in whole device pixels, never more than the
+// cell's, and half a device pixel more, which keeps the rounding off the edge. The line height is
+// never below 1, which the terminal refuses.
+function fontFor(font, width) {
+  const fontSize = width / font.advance;
+  const devicePixels = window.devicePixelRatio || 1;
+  const box = Math.ceil(fontSize * (font.ascent + font.descent) * devicePixels);
+  const height = width * WindowFit.cellHeightPerWidth * devicePixels;
+  return {fontSize: fontSize, lineHeight: Math.max(1, (Math.floor(height) + 0.5) / box)};
+}
