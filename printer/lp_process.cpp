@@ -21,10 +21,7 @@ constexpr int readsPerTurn = 16;
 
 // A pipe whose end on the program's side does not block; lp's end does, as lp expects.
 std::optional<Pipe> makePipe(bool programWrites) {
-  int ends[2];
-  if (!openPipe(ends, programWrites ? NonBlocking::writeEnd : NonBlocking::readEnd))
-    return std::nullopt;
-  return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
+  return openPipe(programWrites ? NonBlocking::writeEnd : NonBlocking::readEnd);
 }
 
 // Becomes lp, in the child of a fork: in a session of its own, its standard input `input`, its
@@ -65,14 +62,14 @@ pid_t startInOwnSession(const std::vector<std::string>& arguments, int input, in
   std::vector<char*> argv;
   for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  int report[2];
-  if (!openPipe(report)) return -1;
+  auto report = openPipe();
+  if (!report) return -1;
   const pid_t pid = ::fork();
-  if (pid == 0) becomeLp(argv.data(), input, output, report[1]);
+  if (pid == 0) becomeLp(argv.data(), input, output, report->write.get());
   int error = errno;
-  ::close(report[1]);
-  if (pid > 0) error = reportedError(report[0]);
-  ::close(report[0]);
+  report->write.reset();
+  if (pid > 0) error = reportedError(report->read.get());
+  report.reset();
   if (pid > 0 && error != 0) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -86,21 +83,6 @@ pid_t startInOwnSession(const std::vector<std::string>& arguments, int input, in
 
 }  // namespace
 
-Descriptor::Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-void Descriptor::reset() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::string lpErrorText(int error) {
   return std::string(spoolerCommand) + ": " + std::strerror(error);
 }
@@ -110,7 +92,7 @@ std::optional<std::string> LpProcess::start(const std::vector<std::string>& argu
   if (!input) return lpErrorText(errno);
   auto output = makePipe(false);
   if (!output) return lpErrorText(errno);
-  const int childEnds = signals::childEnds();
+  const int childEnds = signals::watchChildEnds();
   if (childEnds < 0) return lpErrorText(errno);
   jobPipe_ = std::move(*input);
   outputPipe_ = std::move(*output);
@@ -143,13 +125,13 @@ bool LpProcess::serve(std::string_view job) {
 
 bool LpProcess::endedByNow() {
   if (pid_ < 0) return true;
-  if (!ended()) return false;
+  if (!reapIfEnded()) return false;
   readOutput();
   return true;
 }
 
 // Whether lp has ended, reaped now if it has.
-bool LpProcess::ended() {
+bool LpProcess::reapIfEnded() {
   const pid_t reaped = ::waitpid(pid_, &status_, WNOHANG);
   if (reaped == 0) return false;
   reapError_ = reaped < 0 ? errno : 0;

@@ -35,10 +35,10 @@ WakePipe childEnded;
 
 bool openOnce(WakePipe& pipe) {
   if (pipe.read >= 0) return true;
-  int ends[2];
-  if (!openPipe(ends, NonBlocking::bothEnds)) return false;
-  pipe.write = ends[1];
-  pipe.read = ends[0];
+  auto ends = openPipe(NonBlocking::bothEnds);
+  if (!ends) return false;
+  pipe.write = ends->write.release();
+  pipe.read = ends->read.release();
   return true;
 }
 
@@ -204,7 +204,7 @@ int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> ti
   return fdsReady;
 }
 
-int childEnds() {
+int watchChildEnds() {
   if (!openOnce(childEnded)) return -1;
   handleChildEnds();
   return childEnded.read;

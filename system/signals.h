@@ -145,7 +145,7 @@ int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> ti
 // before its status is read), and unblocks it. Returns the read end of the pipe its handler writes
 // a byte to, readable once a child has ended; -1, with errno set, when the pipe cannot be opened.
 // The waits of pollWoken() never read it: its reader takes the bytes with drainChildEnds().
-int childEnds();
+int watchChildEnds();
 void drainChildEnds();
 
 }  // namespace parchmentwardenry::signals
