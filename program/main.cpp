@@ -76,17 +76,17 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
 int main(int argc, char* argv[]) {
   neverDieOfBrokenPipes();
   if (const auto status = answerCommandLine(argc, argv)) return *status;
-  const auto found = UnixTerminal::examine();
-  if (const auto* reason = std::get_if<std::string>(&found)) {
+  const auto examined = UnixTerminal::examine();
+  if (const auto* reason = std::get_if<std::string>(&examined)) {
     std::fputs(messageLine(*reason).c_str(), stderr);
     return exit_status::unusableTerminal;
   }
   FaultCauses causes;
-  const auto& terminal = std::get<UnixTerminal::Found>(found);
-  const int status = run(terminal, causes);
+  const auto& found = std::get<UnixTerminal::Found>(examined);
+  const int status = run(found, causes);
   // With the terminal given back: why the printer failed, when it did. Causes that cannot be told
   // leave no end a success.
-  if (!causes.writeTo(stderr, terminal.characterSet) && status == exit_status::confirmedExit)
+  if (!causes.writeTo(stderr, found.characterSet) && status == exit_status::confirmedExit)
     return exit_status::errorReport;
   return status;
 }
