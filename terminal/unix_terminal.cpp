@@ -166,6 +166,9 @@ UnixTerminal::UnixTerminal(const Found& found)
   // Nothing to make: the renderer sets the attributes and the cursor's visibility as each screen
   // needs them. Giving back still has to leave both as a shell expects.
   setup_.add({[] {}, [this] { (pending_ += attributesReset) += cursorShown; }});
+  // No resize is told to a job in the background: the window may have changed while the program
+  // waited for the foreground.
+  checkWindow();
 }
 
 UnixTerminal::~UnixTerminal() {

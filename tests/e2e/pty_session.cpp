@@ -543,8 +543,9 @@ std::vector<pollfd> PtySession::programPolls() const {
 
 bool PtySession::programWaitsToWrite() const {
   const std::vector<pollfd> watched = programPolls();
-  return std::any_of(watched.begin(), watched.end(),
-                     [](const pollfd& entry) { return (entry.events & POLLOUT) != 0; });
+  return std::any_of(watched.begin(), watched.end(), [](const pollfd& entry) {
+    return entry.fd == STDOUT_FILENO && (entry.events & POLLOUT) != 0;
+  });
 }
 
 bool PtySession::programWaitsForKeys() const {

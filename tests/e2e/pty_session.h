@@ -163,8 +163,8 @@ class PtySession {
   // How many times the program has been switched out, voluntarily or not, from /proc: a count
   // that grows each time it runs; nothing once it has been reaped.
   std::optional<unsigned long> programContextSwitches() const;
-  // Whether the program sits in poll(2) waiting for room to write, as /proc shows its system
-  // call and the descriptors it watches.
+  // Whether the program sits in poll(2) waiting for room to write on the terminal, as /proc shows
+  // its system call and the descriptors it watches; a wait for the printer is none.
   bool programWaitsToWrite() const;
   // Whether the program sits in poll(2) waiting for keys, done with those it has read.
   bool programWaitsForKeys() const;

@@ -117,20 +117,32 @@ class WaitingProgramTest : public ProgramTest {
     startPrintingIntoStalledFifo(options);
   }
   void startPrintingIntoStalledFifo(const SessionOptions& options) {
+    ASSERT_NO_FATAL_FAILURE(startAtMenuWithStalledFifo(options));
+    ASSERT_TRUE(printSheet('m'));
+    ASSERT_TRUE(printerStalled());
+  }
+
+  // The FIFO made, smaller than the monster sheet, and the program at its menu.
+  void startAtMenuWithStalledFifo(const SessionOptions& options) {
     ASSERT_EQ(::mkfifo(printout().c_str(), 0600), 0);
     reader_ = ::open(printout().c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader_, 0);
-    const int capacity = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
-    ASSERT_GT(capacity, 0);
-    ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity));
+    capacity_ = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity_, 0);
+    ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity_));
     start(options);
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-    ASSERT_TRUE(printSheet('m'));
+  }
+
+  // Waits until the pipe takes no more of the sheet.
+  ::testing::AssertionResult printerStalled() {
     // Lines go out whole, so the pipe stops taking them with less than a line's room left.
     constexpr int longestLine = 82;
-    ASSERT_TRUE(session().waitUntil([&] { return queued() > capacity - longestLine; }))
-        << queued() << " of " << capacity << " bytes in the pipe\n"
-        << session().dump();
+    if (session().waitUntil([&] { return queued() > capacity_ - longestLine; }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << queued() << " of " << capacity_ << " bytes in the pipe\n"
+           << session().dump();
   }
 
   // Starts the program and brings it to the state; the recovery screen after a first sheet to a
@@ -178,6 +190,7 @@ class WaitingProgramTest : public ProgramTest {
   }
 
   int reader_ = -1;
+  int capacity_ = 0;
 };
 
 // --- Signals in every state where the program waits ---
@@ -734,6 +747,26 @@ TEST_P(ForegroundWaitTest, InTheBackgroundItStopsWithoutChangingTheTerminalUntil
   EXPECT_TRUE(exitsFromMenu());
 }
 
+// Started in the background, the program hears of no resize while it waits for the foreground:
+// a window that shrank meanwhile gets the notice at `fg`, not a screen cut off, and the screen
+// once it grows back.
+TEST_F(ProgramTest, StartedInTheBackgroundAndShrunkThereItShowsTheNoticeAtFg) {
+  SessionOptions options;
+  options.program = PROGRAM_PATH;
+  options.jobControl = true;
+  options.background = true;
+  PtySession& s = start(options);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; })) << s.dump();
+  s.resize(20, 60);
+  s.foreground();
+  EXPECT_TRUE(s.waitUntil([&] {
+    return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25; it is 60x20");
+  })) << s.dump();
+  s.resize(screenRows, screenColumns);
+  ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
+  EXPECT_TRUE(exitsFromMenu());
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, ForegroundWaitTest,
                          ::testing::Combine(::testing::Values(InTheBackground::Started,
                                                               InTheBackground::SuspendedThenBg),
@@ -1034,7 +1067,28 @@ TEST_F(StalledStopTest, ContinueSignalsWithoutAStopLeaveTheTimeOutAsItWas) {
 
 // --- A window too small while printing ---
 
-class ShrinkTest : public WaitingProgramTest {};
+class ShrinkTest : public WaitingProgramTest {
+ protected:
+  // What an ending signal leaves at 60x20: the notice, the lines written after the program gave
+  // the terminal back, the shell's line below them, and the terminal as it was found.
+  void expectTheNoticeWithTheShellBelowIt(const std::vector<std::string>& linesAfter = {}) {
+    PtySession& s = session();
+    EXPECT_TRUE(settingsRestored());
+    EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
+    EXPECT_TRUE(s.cursorVisible());
+    std::vector<std::string> rows = {"The terminal must be at least 80x25; it is 60x20 now."};
+    rows.insert(rows.end(), linesAfter.begin(), linesAfter.end());
+    rows.resize(20);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      rows[row].resize(60, ' ');
+      EXPECT_EQ(toUtf8(s.rowText(static_cast<int>(row) + 1)), rows[row])
+          << "row " << row + 1 << "\n"
+          << s.dump();
+    }
+    const CursorPosition shellLine{2 + static_cast<int>(linesAfter.size()), 1};
+    EXPECT_EQ(s.cursor(), shellLine) << s.dump();
+  }
+};
 
 TEST_F(ShrinkTest, ANoticeStandsInForTheScreenWhilePrintingGoesOnAndTheScreenComesBackWhole) {
   ASSERT_NO_FATAL_FAILURE(startPrintingIntoStalledFifo());
@@ -1063,10 +1117,11 @@ TEST_F(ShrinkTest, ANoticeStandsInForTheScreenWhilePrintingGoesOnAndTheScreenCom
   EXPECT_TRUE(exitsFromMenu());
 }
 
-// Continued in the foreground with the window still too small, while it prints, the program has
-// not drawn the notice again when an ending signal, sent while it waited in the background, ends
-// it. What it leaves on view is the notice all the same, with the shell below it.
-TEST_F(ShrinkTest, EndedBeforeTheNoticeIsDrawnAgainItLeavesTheNoticeWithTheShellBelowIt) {
+// Continued in the foreground with the window still too small, while it prints, the program
+// draws the notice again over what the shell wrote as the printer's wait goes on, and then takes
+// the ending signal sent while it waited in the background. It leaves the notice on view, with the
+// shell below it.
+TEST_F(ShrinkTest, ContinuedTooSmallItDrawsTheNoticeAgainAndLeavesItWithTheShellBelowIt) {
   SessionOptions options;
   options.program = PROGRAM_PATH;
   options.jobControl = true;
@@ -1084,15 +1139,52 @@ TEST_F(ShrinkTest, EndedBeforeTheNoticeIsDrawnAgainItLeavesTheNoticeWithTheShell
   s.foreground();
 
   ASSERT_TRUE(endsWith(143));
-  EXPECT_TRUE(settingsRestored());
-  EXPECT_EQ(s.statusFlagsAtEnd(), s.statusFlagsAtStart()) << "the terminal's file status flags";
-  EXPECT_TRUE(s.cursorVisible());
-  std::string notice = "The terminal must be at least 80x25; it is 60x20 now.";
-  notice.resize(60, ' ');
-  EXPECT_EQ(toUtf8(s.rowText(1)), notice) << s.dump();
-  for (int row = 2; row <= 20; ++row)
-    EXPECT_EQ(toUtf8(s.rowText(row)), std::string(60, ' ')) << "row " << row << "\n" << s.dump();
-  EXPECT_EQ(s.cursor(), (CursorPosition{2, 1})) << s.dump();
+  expectTheNoticeWithTheShellBelowIt();
+}
+
+// Stopped from outside while the printer takes nothing, continued in the background, where it
+// stops again: the window shrinks, an ending signal comes and the printer's deadline passes while
+// it waits there. Brought to the foreground, it finds the window too small and tells the time-out
+// at once, with no wait that would draw the notice first, and the signal ends it on its way to the
+// recovery screen. It draws the notice as it leaves, with the shell below it.
+TEST_F(ShrinkTest, EndedPastTheDeadlineBeforeTheNoticeIsDrawnItDrawsItWithTheShellBelowIt) {
+  SessionOptions options;
+  options.program = SHORT_TIMEOUT_PROGRAM_PATH;
+  options.jobControl = true;
+  ASSERT_NO_FATAL_FAILURE(startAtMenuWithStalledFifo(options));
+  PtySession& s = session();
+  // The sheet's last key is typed with the terminal's output stopped: the program's first write
+  // after it, the printing screen's, waits inside the printer's wait, with its deadline set, until
+  // the output goes on. However long the steps below take, none comes after the deadline.
+  const SheetJob& job = sheetJob('m');
+  s.type("m\r");
+  ASSERT_TRUE(waitForScreen(confirmationScreen(job), {1, job.answerColumn + 2}));
+  s.type("n");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.cursor() == CursorPosition{1, job.answerColumn + 3};
+  })) << s.dump();
+  s.stopOutput();
+  s.type("\r");
+  ASSERT_TRUE(printerStalled());
+  ASSERT_TRUE(s.waitUntil([&] { return s.programWaitsToWrite(); })) << "the screen went out";
+
+  s.sendSignal(SIGSTOP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.programState() == 'T'; }));
+  s.resumeOutput();
+  s.writeToTerminal("\x1b[2J\x1b[H$ bg\r\n");
+  ASSERT_TRUE(continuedInTheBackground(s));
+  s.resize(20, 60);
+  s.sendSignal(SIGTERM);
+  ASSERT_TRUE(s.waitUntil([&] { return signalPending(s.programPid(), SIGTERM); }));
+  // The deadline, set before the output was seen held, passes while the program is stopped.
+  std::this_thread::sleep_for(shortTimeout);
+  s.writeToTerminal("$ fg\r\n");
+  s.foreground();
+
+  ASSERT_TRUE(endsWith(143));
+  // Below the notice, why the printer failed.
+  expectTheNoticeWithTheShellBelowIt(
+      {"parchmentwardenry: printout.txt: took nothing for 1 second"});
 }
 
 }  // namespace
