@@ -15,15 +15,15 @@ constexpr char unknownStandIn = '?';
 // them the narrower range some lead bytes allow, which rules out overlong forms, surrogates and
 // values past U+10FFFF.
 enum Utf8State : std::uint8_t {
-  between = 0,
-  oneMore,
-  twoMore,
-  threeMore,
-  afterE0,  // A0-BF, then one more
-  afterED,  // 80-9F, then one more
-  afterF0,  // 90-BF, then two more
-  afterF4,  // 80-8F, then two more
-  utf8States
+  Between = 0,
+  OneMore,
+  TwoMore,
+  ThreeMore,
+  AfterE0,  // A0-BF, then one more
+  AfterED,  // 80-9F, then one more
+  AfterF0,  // 90-BF, then two more
+  AfterF4,  // 80-8F, then two more
+  Utf8States
 };
 
 // The bytes from `first` to `last` lead from state `from` to `to`.
@@ -34,28 +34,28 @@ struct Utf8Range {
   std::uint8_t to;
 };
 constexpr Utf8Range utf8Ranges[] = {
-    {between, 0xC2, 0xDF, oneMore},
-    {between, 0xE0, 0xE0, afterE0},
-    {between, 0xE1, 0xEC, twoMore},
-    {between, 0xED, 0xED, afterED},
-    {between, 0xEE, 0xEF, twoMore},
-    {between, 0xF0, 0xF0, afterF0},
-    {between, 0xF1, 0xF3, threeMore},
-    {between, 0xF4, 0xF4, afterF4},
-    {oneMore, 0x80, 0xBF, CharacterSet::ends},
-    {twoMore, 0x80, 0xBF, oneMore},
-    {threeMore, 0x80, 0xBF, twoMore},
-    {afterE0, 0xA0, 0xBF, oneMore},
-    {afterED, 0x80, 0x9F, oneMore},
-    {afterF0, 0x90, 0xBF, twoMore},
-    {afterF4, 0x80, 0x8F, twoMore},
+    {Between, 0xC2, 0xDF, OneMore},
+    {Between, 0xE0, 0xE0, AfterE0},
+    {Between, 0xE1, 0xEC, TwoMore},
+    {Between, 0xED, 0xED, AfterED},
+    {Between, 0xEE, 0xEF, TwoMore},
+    {Between, 0xF0, 0xF0, AfterF0},
+    {Between, 0xF1, 0xF3, ThreeMore},
+    {Between, 0xF4, 0xF4, AfterF4},
+    {OneMore, 0x80, 0xBF, CharacterSet::ends},
+    {TwoMore, 0x80, 0xBF, OneMore},
+    {ThreeMore, 0x80, 0xBF, TwoMore},
+    {AfterE0, 0xA0, 0xBF, OneMore},
+    {AfterED, 0x80, 0x9F, OneMore},
+    {AfterF0, 0x90, 0xBF, TwoMore},
+    {AfterF4, 0x80, 0x8F, TwoMore},
 };
 
 std::vector<CharacterSet::Steps> utf8Steps() {
-  std::vector<CharacterSet::Steps> steps(utf8States);
-  for (std::size_t s = oneMore; s < utf8States; ++s) steps[s].fill(CharacterSet::notPart);
+  std::vector<CharacterSet::Steps> steps(Utf8States);
+  for (std::size_t s = OneMore; s < Utf8States; ++s) steps[s].fill(CharacterSet::notPart);
   // Between characters a byte that leads none (80-C1, F5-FF) ends at once, as no character.
-  steps[between].fill(CharacterSet::ends);
+  steps[Between].fill(CharacterSet::ends);
   for (const Utf8Range& range : utf8Ranges) {
     std::fill(steps[range.from].begin() + range.first, steps[range.from].begin() + range.last + 1,
               range.to);
@@ -112,7 +112,7 @@ const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
       characters.begin(), characters.end(), code,
       [](const Character& character, char32_t wanted) { return character.code < wanted; });
   if (found == characters.end() || found->code != code || found->bytes.empty()) return nullptr;
-  if (kind == Kind::eightBit &&
+  if (kind == Kind::EightBit &&
       !printableInEightBitSets(static_cast<std::uint8_t>(found->bytes.front())))
     return nullptr;
   return &*found;
@@ -128,7 +128,7 @@ std::string CharacterSet::encode(std::string_view text) const {
       text.remove_prefix(1);
       continue;
     }
-    if (kind == Kind::utf8 || *code < 0x80) {
+    if (kind == Kind::Utf8 || *code < 0x80) {
       encoded += text.substr(0, length);
     } else if (const Character* const character = sendable(*code)) {
       encoded += character->bytes;
@@ -141,7 +141,7 @@ std::string CharacterSet::encode(std::string_view text) const {
 }
 
 std::string CharacterSet::decode(std::string_view text) const {
-  if (kind == Kind::utf8) return std::string(text);
+  if (kind == Kind::Utf8) return std::string(text);
   std::string decoded;
   while (!text.empty()) {
     const std::size_t length = characterLength(*this, text);

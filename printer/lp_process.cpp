@@ -21,7 +21,7 @@ constexpr int readsPerTurn = 16;
 
 // A pipe whose end on the program's side does not block; lp's end does, as lp expects.
 std::optional<Pipe> makePipe(bool programWrites) {
-  return openPipe(programWrites ? NonBlocking::writeEnd : NonBlocking::readEnd);
+  return openPipe(programWrites ? NonBlocking::WriteEnd : NonBlocking::ReadEnd);
 }
 
 // Becomes lp, in the child of a fork: in a session of its own, its standard input `input`, its
@@ -102,9 +102,9 @@ std::optional<std::string> LpProcess::start(const std::vector<std::string>& argu
   if (pid_ < 0) return lpErrorText(errno);
   // lp's ends are lp's alone; the read end of the job's pipe stays, to tell what lp left unread.
   outputPipe_.write.reset();
-  watched_[jobInput] = {jobPipe_.write.get(), POLLOUT, 0};
-  watched_[lpOutput] = {outputPipe_.read.get(), POLLIN, 0};
-  watched_[childEnd] = {childEnds, POLLIN, 0};
+  watched_[JobInput] = {jobPipe_.write.get(), POLLOUT, 0};
+  watched_[LpOutput] = {outputPipe_.read.get(), POLLIN, 0};
+  watched_[ChildEnd] = {childEnds, POLLIN, 0};
   return std::nullopt;
 }
 
@@ -114,9 +114,9 @@ void LpProcess::unwatch(Watched which, Descriptor& fd) {
 }
 
 bool LpProcess::serve(std::string_view job) {
-  if (watched_[jobInput].revents != 0) writeJob(job);
-  if (watched_[lpOutput].revents != 0) readOutput();
-  const bool childEnded = watched_[childEnd].revents != 0;
+  if (watched_[JobInput].revents != 0) writeJob(job);
+  if (watched_[LpOutput].revents != 0) readOutput();
+  const bool childEnded = watched_[ChildEnd].revents != 0;
   for (pollfd& entry : watched_) entry.revents = 0;
   if (!childEnded) return false;
   signals::drainChildEnds();
@@ -149,13 +149,13 @@ void LpProcess::writeJob(std::string_view job) {
       continue;
     } else {
       // Full for now (lp reads on), or broken: lp's end says which.
-      if (count < 0 && errno != EAGAIN) unwatch(jobInput, jobPipe_.write);
+      if (count < 0 && errno != EAGAIN) unwatch(JobInput, jobPipe_.write);
       return;
     }
   }
   jobWritten_ = true;
   // The end of the job is the end of lp's input.
-  unwatch(jobInput, jobPipe_.write);
+  unwatch(JobInput, jobPipe_.write);
 }
 
 // Takes what lp has written; keeps the first part of it, and reads and drops the rest so that
@@ -172,7 +172,7 @@ void LpProcess::readOutput() {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count == 0 || errno != EAGAIN) unwatch(lpOutput, outputPipe_.read);
+    if (count == 0 || errno != EAGAIN) unwatch(LpOutput, outputPipe_.read);
     return;
   }
 }

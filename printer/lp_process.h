@@ -48,7 +48,7 @@ class LpProcess {
   const std::string& output() const { return kept_; }
 
  private:
-  enum Watched { jobInput, lpOutput, childEnd };
+  enum Watched { JobInput, LpOutput, ChildEnd };
   void unwatch(Watched which, Descriptor& fd);
   void writeJob(std::string_view job);
   void readOutput();

@@ -72,7 +72,7 @@ PrinterReply PathDestination::send(std::string_view bytes) {
       return fault(accepted,
                    failure(printer_status::timeout, "took nothing for " + inSeconds(timeout_)));
     }
-    pause = waitWritable(timeout_ - (waiter_.now() - lastProgress), pause) == WaitResult::ready;
+    pause = waitWritable(timeout_ - (waiter_.now() - lastProgress), pause) == WaitResult::Ready;
   }
   return {accepted, 0};
 }
@@ -108,7 +108,7 @@ WaitResult PathDestination::waitWritable(Clock::duration left, bool pause) {
   if (!pause) return waiter_.waitReady(fd_.get(), POLLOUT, wait);
   // Asks for no event, so only an error or a hang-up ends the pause early.
   waiter_.waitReady(fd_.get(), 0, std::min(wait, retryPause));
-  return WaitResult::ready;
+  return WaitResult::Ready;
 }
 
 PrinterReply PathDestination::fault(std::size_t accepted, std::uint8_t status) {

@@ -79,7 +79,7 @@ WholeJobPrinter::HandOver SpoolerDestination::handOver(std::string_view job,
       if (lp.endedByNow()) break;
       return {printer_status::timeout, timeOutCause(lp.wholeJobRead(), timeout_)};
     }
-    if (waiter_.waitReady(lp.watched(), left) == WaitResult::ready) ended = lp.serve(job);
+    if (waiter_.waitReady(lp.watched(), left) == WaitResult::Ready) ended = lp.serve(job);
   }
   const std::optional<int> reaped = lp.status();
   if (!reaped) return {printer_status::ioError, lpErrorText(errno)};

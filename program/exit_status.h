@@ -20,17 +20,17 @@ inline constexpr int hangUp = signalBase + SIGHUP;  // SIGHUP, or the terminal g
 // The exit status the program ends with for `end`.
 constexpr int exitStatusOf(const ProgramEnd& end) {
   switch (end.reason) {
-    case EndReason::exitConfirmed:
+    case EndReason::ExitConfirmed:
       return exit_status::confirmedExit;
-    case EndReason::errorReport:
+    case EndReason::ErrorReport:
       return exit_status::errorReport;
-    case EndReason::displayCheckEnded:
+    case EndReason::DisplayCheckEnded:
       return exit_status::displayCheckEnded;
-    case EndReason::breakKey:
+    case EndReason::BreakKey:
       return exit_status::breakKey;
-    case EndReason::hangUp:
+    case EndReason::HangUp:
       return exit_status::hangUp;
-    case EndReason::signal:
+    case EndReason::Signal:
       break;
   }
   return exit_status::signalBase + end.signal;

@@ -34,8 +34,8 @@ void neverDieOfBrokenPipes() {
 // The ends the program chose itself, whose last tones are heard out; a signal or the break key
 // ends it at once.
 bool chosenEnd(EndReason reason) {
-  return reason == EndReason::exitConfirmed || reason == EndReason::errorReport ||
-         reason == EndReason::displayCheckEnded;
+  return reason == EndReason::ExitConfirmed || reason == EndReason::ErrorReport ||
+         reason == EndReason::DisplayCheckEnded;
 }
 
 // The exit status for how the program ended, after the tones still queued where it chose its end,

@@ -26,8 +26,8 @@ bool makeNonBlocking(const Descriptor& fd) {
 }
 
 bool setBlocking(const Pipe& ends, NonBlocking nonBlocking) {
-  const bool read = nonBlocking == NonBlocking::readEnd || nonBlocking == NonBlocking::bothEnds;
-  const bool write = nonBlocking == NonBlocking::writeEnd || nonBlocking == NonBlocking::bothEnds;
+  const bool read = nonBlocking == NonBlocking::ReadEnd || nonBlocking == NonBlocking::BothEnds;
+  const bool write = nonBlocking == NonBlocking::WriteEnd || nonBlocking == NonBlocking::BothEnds;
   return (!read || makeNonBlocking(ends.read)) && (!write || makeNonBlocking(ends.write));
 }
 

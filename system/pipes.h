@@ -7,7 +7,7 @@
 namespace parchmentwardenry {
 
 // The ends of a pipe that return at once where they would block.
-enum class NonBlocking { none, readEnd, writeEnd, bothEnds };
+enum class NonBlocking { None, ReadEnd, WriteEnd, BothEnds };
 
 struct Pipe {
   Descriptor read;
@@ -17,6 +17,6 @@ struct Pipe {
 // Opens a pipe of the program's own: both ends closed on exec and numbered above the standard
 // three, where a child's standard descriptors cannot meet them even when the program was started
 // with one of those closed. Nothing, with errno set and nothing left open, when it cannot.
-std::optional<Pipe> openPipe(NonBlocking nonBlocking = NonBlocking::none);
+std::optional<Pipe> openPipe(NonBlocking nonBlocking = NonBlocking::None);
 
 }  // namespace parchmentwardenry

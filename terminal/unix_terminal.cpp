@@ -187,7 +187,7 @@ void UnixTerminal::giveBack() noexcept {
 }
 
 bool UnixTerminal::takesKeys() {
-  serviceSignals(BreakKeyEnds::atAnswerEnd);
+  serviceSignals(BreakKeyEnds::AtAnswerEnd);
   // Typed while the notice stands in for the screen, a key was typed at nothing.
   return !tooSmall_;
 }
@@ -195,9 +195,9 @@ bool UnixTerminal::takesKeys() {
 void UnixTerminal::awaitInput(std::optional<Clock::time_point> deadline) {
   // The break key waits for the answer's end; everything else is seen at once.
   pollfd keys{input, POLLIN, 0};
-  if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::interrupt}) <= 0) return;
+  if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::Interrupt}) <= 0) return;
   if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
-    throw ProgramEnd{EndReason::hangUp};
+    throw ProgramEnd{EndReason::HangUp};
   readInput();
 }
 
@@ -211,20 +211,20 @@ void UnixTerminal::soundTone() {
 }
 
 bool UnixTerminal::actOnSignalsAndTellBreak() {
-  serviceSignals(BreakKeyEnds::atAnswerEnd);
-  return signals::take(signals::interrupt) != 0;
+  serviceSignals(BreakKeyEnds::AtAnswerEnd);
+  return signals::take(signals::Interrupt) != 0;
 }
 
 WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = now() + timeout;
   for (;;) {
-    serviceSignals(BreakKeyEnds::atOnce);
+    serviceSignals(BreakKeyEnds::AtOnce);
     // A signal waiting to be taken ends the wait below before it polls: the time-out is told only
     // after a look that no signal cuts short, so also after one made once the program is
     // continued past the deadline.
-    if (now() >= deadline) return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
+    if (now() >= deadline) return readyNow(watched) ? WaitResult::Ready : WaitResult::TimedOut;
     // On the steady clock, each suspend puts the deadline off by the time stopped.
-    if (waitOn(watched, deadline + suspended_, ~0u) > 0) return WaitResult::ready;
+    if (waitOn(watched, deadline + suspended_, ~0u) > 0) return WaitResult::Ready;
   }
 }
 
@@ -232,25 +232,25 @@ void UnixTerminal::playOutTones() {
   while (const auto end = tones().lastEnd()) {
     if (Clock::now() >= *end) break;
     waitOn({}, *end, signals::ending);
-    serviceSignals(BreakKeyEnds::atOnce);
+    serviceSignals(BreakKeyEnds::AtOnce);
   }
 }
 
 void UnixTerminal::endOnEndingSignal() {
   if (const unsigned ending = signals::take(signals::ending)) {
-    throw ProgramEnd{EndReason::signal, signals::numberOf(ending & -ending)};
+    throw ProgramEnd{EndReason::Signal, signals::numberOf(ending & -ending)};
   }
 }
 
 void UnixTerminal::serviceSignals(BreakKeyEnds breakKeyEnds) {
   endOnEndingSignal();
-  if (breakKeyEnds == BreakKeyEnds::atOnce && signals::take(signals::interrupt))
-    throw ProgramEnd{EndReason::breakKey};
-  if (signals::take(signals::stop)) suspend();
+  if (breakKeyEnds == BreakKeyEnds::AtOnce && signals::take(signals::Interrupt))
+    throw ProgramEnd{EndReason::BreakKey};
+  if (signals::take(signals::Stop)) suspend();
   // Sent from outside, after a stop or after none: the program cannot tell which, and the time
   // stopped, if any, counts.
-  if (signals::take(signals::resume)) takeOverAgain();
-  if (signals::take(signals::resize)) checkWindow();
+  if (signals::take(signals::Resume)) takeOverAgain();
+  if (signals::take(signals::Resize)) checkWindow();
 }
 
 // The time stopped runs to the foreground: continued in the background, the program waits there
@@ -333,7 +333,7 @@ void UnixTerminal::readInput() {
   char bytes[4096];
   const ssize_t count = read(input, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) throw ProgramEnd{EndReason::hangUp};
+  if (count <= 0) throw ProgramEnd{EndReason::HangUp};
   feed(std::string_view(bytes, static_cast<std::size_t>(count)));
 }
 
@@ -355,10 +355,10 @@ void UnixTerminal::writeAll(std::string_view bytes) {
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && errno == EAGAIN) {
-      if (waitWritable() == OutputWait::abandoned) return;
+      if (waitWritable() == OutputWait::Abandoned) return;
     } else if (!(written < 0 && errno == EINTR)) {
       if (leaving_) return;  // the terminal has gone: the rest of giving it back still runs
-      throw ProgramEnd{EndReason::hangUp};
+      throw ProgramEnd{EndReason::HangUp};
     }
   }
 }
@@ -369,11 +369,11 @@ void UnixTerminal::writeAll(std::string_view bytes) {
 UnixTerminal::OutputWait UnixTerminal::waitWritable() {
   pollfd writable{output, POLLOUT, 0};
   if (leaving_) {
-    return ::poll(&writable, 1, leavingWait) > 0 ? OutputWait::writable : OutputWait::abandoned;
+    return ::poll(&writable, 1, leavingWait) > 0 ? OutputWait::Writable : OutputWait::Abandoned;
   }
   if (signals::pollWoken(std::span(&writable, 1), std::nullopt, signals::ending) < 0)
     endOnEndingSignal();
-  return OutputWait::writable;
+  return OutputWait::Writable;
 }
 
 }  // namespace parchmentwardenry

@@ -59,8 +59,8 @@ class UnixTerminal : public TerminalCore, public Waiter {
 
  private:
   // When the break key ends the program: after the answer being typed, or at once.
-  enum class BreakKeyEnds { atAnswerEnd, atOnce };
-  enum class OutputWait { writable, abandoned };
+  enum class BreakKeyEnds { AtAnswerEnd, AtOnce };
+  enum class OutputWait { Writable, Abandoned };
 
   bool takesKeys() override;
   void awaitInput(std::optional<Clock::time_point> deadline) override;

@@ -47,10 +47,10 @@ TEST_P(PipesTest, EndsAreTheProgramsOwnAndBlockAsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PipesTest,
-                         ::testing::Values(Blocking{"BothBlock", NonBlocking::none, true, true},
-                                           Blocking{"ReadEnd", NonBlocking::readEnd, false, true},
-                                           Blocking{"WriteEnd", NonBlocking::writeEnd, true, false},
-                                           Blocking{"BothEnds", NonBlocking::bothEnds, false,
+                         ::testing::Values(Blocking{"BothBlock", NonBlocking::None, true, true},
+                                           Blocking{"ReadEnd", NonBlocking::ReadEnd, false, true},
+                                           Blocking{"WriteEnd", NonBlocking::WriteEnd, true, false},
+                                           Blocking{"BothEnds", NonBlocking::BothEnds, false,
                                                     false}),
                          testing::caseName);
 
