@@ -37,22 +37,22 @@ build:
 run: build
 	$(abspath $(BUILD))/parchmentwardenry
 
+# One test build: $(call test_build,CONFIGURE,DIRECTORY[,ENVIRONMENT]) configures it with the
+# command given and the test flags, builds it in DIRECTORY and runs its tests.
+define test_build
+	$(1) $(TEST_FLAGS) $(CMAKE_FLAGS)
+	$(3) cmake --build $(2) -j $(JOBS)
+	$(3) ctest --test-dir $(2) --output-on-failure --no-tests=error -j $(JOBS)
+endef
+
 test:
 	./tools/install-deps test
-	cmake -S . -B $(BUILD) $(TEST_FLAGS) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) -DPARCHMENTWARDENRY_SANITIZE=ON $(TEST_FLAGS) $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DCMAKE_BUILD_TYPE=Release \
-	  $(TEST_FLAGS) $(QUOTED_CONTACT) $(CMAKE_FLAGS)
-	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	ctest --test-dir $(CLANG_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(call test_build,cmake -S . -B $(BUILD),$(BUILD))
+	$(call test_build,cmake -S . -B $(SANITIZE_BUILD) -DPARCHMENTWARDENRY_SANITIZE=ON,$(SANITIZE_BUILD))
+	$(call test_build,cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) \
+	  -DCMAKE_BUILD_TYPE=Release $(QUOTED_CONTACT),$(CLANG_BUILD))
 	./tools/install-deps web
-	$(WEB_CONFIGURE) $(TEST_FLAGS) $(CMAKE_FLAGS)
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	$(WEB_ENV) ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(call test_build,$(WEB_CONFIGURE),$(WEB_BUILD),$(WEB_ENV))
 	FUZZ_BUILD=$(FUZZ_BUILD) ./fuzz/run 60
 	$(MAKE) package
 

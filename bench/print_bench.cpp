@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "console/printer_port.h"
 #include "printer/path_destination.h"
 #include "sheets/assets_sheet.h"
@@ -63,11 +64,6 @@ const std::vector<Job>& jobs() {
       {"60 lines of 48-79", printSyntheticLines},
   };
   return all;
-}
-
-double medianMicroseconds(std::vector<Clock::duration> times) {
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return std::chrono::duration<double, std::micro>(times[times.size() / 2]).count();
 }
 
 // Each run starts from no file, as a first job would.
@@ -123,9 +119,11 @@ void benchJob(const fs::path& path, const Job& job) {
   if (std::string(std::istreambuf_iterator<char>(printed), {}) != bytes)
     throw std::runtime_error(std::string(job.name) + ": the file differs from the job's bytes");
 
-  const double port = medianMicroseconds(timeRuns(path, [&] { printThroughPort(path, job); }));
-  const double once = medianMicroseconds(timeRuns(path, [&] { writeEach(path, {bytes}); }));
-  const double lineWrites = medianMicroseconds(timeRuns(path, [&] { writeEach(path, lines); }));
+  const double port =
+      bench::median<std::micro>(timeRuns(path, [&] { printThroughPort(path, job); }));
+  const double once = bench::median<std::micro>(timeRuns(path, [&] { writeEach(path, {bytes}); }));
+  const double lineWrites =
+      bench::median<std::micro>(timeRuns(path, [&] { writeEach(path, lines); }));
   std::printf("%-22s %5zu %6zu %6ld %9.1f %11.1f %6.2f %9.1f\n", job.name, lines.size(),
               bytes.size(), calls, port, lineWrites, port / lineWrites, once);
 }

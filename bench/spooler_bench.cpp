@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "console/printer_port.h"
 #include "printer/fault_causes.h"
 #include "printer/spooler_destination.h"
@@ -61,11 +62,6 @@ void runWithInput(const std::vector<std::string>& command, const fs::path& input
   if (testing::waitForExit(child) != 0) throw std::runtime_error("lp failed: " + command.front());
 }
 
-double medianMilliseconds(std::vector<Clock::duration> times) {
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return std::chrono::duration<double, std::milli>(times[times.size() / 2]).count();
-}
-
 Clock::duration timed(const std::function<void()>& run) {
   const auto start = Clock::now();
   run();
@@ -105,15 +101,15 @@ int main() {
       direct.push_back(timed([&] { runWithInput(lp, sheet); }));
     }
     const std::size_t kept = scheduler.waitForJobs(3 * runs, timeout).size();
-    const double ours = medianMilliseconds(program);
-    const double theirs = medianMilliseconds(fromShell);
+    const double ours = bench::median<std::milli>(program);
+    const double theirs = bench::median<std::milli>(fromShell);
     std::printf(
         "spooler: monster sheet (%zu bytes, options \"%s\", handed as \"%s\"), median of %d "
         "jobs each, %zu jobs kept\n",
         bytes.size(), SPOOLER_OPTIONS, handed.c_str(), runs, kept);
     std::printf("  through the spooler destination  %7.2f ms\n", ours);
     std::printf("  lp from a shell, in one go       %7.2f ms\n", theirs);
-    std::printf("  lp started directly, from a file %7.2f ms\n", medianMilliseconds(direct));
+    std::printf("  lp started directly, from a file %7.2f ms\n", bench::median<std::milli>(direct));
     std::printf("  ratio to the shell %.2f (goal at most %.1f): %s\n", ours / theirs, goal,
                 ours / theirs <= goal ? "met" : "NOT met");
   } catch (const std::exception& failure) {

@@ -1,7 +1,9 @@
-# Where sheets go: PARCHMENTWARDENRY_PRINTER read once, here, for the program, its manual page
-# and its package. "spooler" is the print spooler's default queue, "spooler:QUEUE" the queue named;
-# any other setting is a path (a file called spooler is "./spooler"). Sets PRINTER_SPOOLER (true
-# or false) and, for the spooler, PRINTER_QUEUE ("" for the default queue) in the caller's scope.
+# Where sheets go: what a PARCHMENTWARDENRY_PRINTER setting means, said once, here. The build
+# reads its own setting with it for the manual page and the package (settings.cmake), and each
+# program for itself, since the tests build programs that print elsewhere. "spooler" is the
+# print spooler's default queue, "spooler:QUEUE" the queue named; any other setting is a path (a
+# file called spooler is "./spooler"). Sets PRINTER_SPOOLER (true or false) and, for the spooler,
+# PRINTER_QUEUE ("" for the default queue) in the caller's scope.
 function(parse_printer_setting setting)
   if(setting STREQUAL "" OR setting MATCHES "[^ -~]|\\)setting\"")
     message(FATAL_ERROR "PARCHMENTWARDENRY_PRINTER must be a non-empty path of printable ASCII characters")

@@ -34,9 +34,19 @@ spooler_options_initializer("${SPOOLER_OPTIONS}" SPOOLER_OPTIONS_INITIALIZER)
 # Each contact line takes one screen row of 80 columns and the row must not wrap: at most 79
 # characters, printable ASCII only.
 set(contact_line_most 79)
-# The data-line text the recovery screen shows, made of the phone number and the name.
+# The data-line text the recovery screen shows, made of the phone number and the name as
+# shell/contact_details.cpp makes it: with the texts it writes before each.
+set(data_line_source ${CMAKE_CURRENT_LIST_DIR}/../shell/contact_details.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${data_line_source})
+foreach(piece Phone Name)
+  file(STRINGS ${data_line_source} line REGEX "^constexpr std::string_view before${piece} = \"[^\"]*\";$")
+  if(NOT line MATCHES "= \"([^\"]*)\"")
+    message(FATAL_ERROR "${data_line_source} no longer writes before${piece} on a line of its own")
+  endif()
+  set(data_line_before_${piece} "${CMAKE_MATCH_1}")
+endforeach()
 function(data_line_text phone name out)
-  set(${out} "(DATA) ${phone}. and Leave a message to ${name}" PARENT_SCOPE)
+  set(${out} "${data_line_before_Phone}${phone}${data_line_before_Name}${name}" PARENT_SCOPE)
 endfunction()
 function(check_contact_line what text)
   string(LENGTH "${text}" length)

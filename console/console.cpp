@@ -35,7 +35,7 @@ void Console::setColor(TextColor foreground) {
   setColor(foreground, background_);
 }
 
-void Console::setColor(TextColor foreground, int background) {
+void Console::setColor(TextColor foreground, BackgroundColor background) {
   if (foreground < 0 || foreground > maxForeground || background < 0 ||
       background > maxBackground) {
     throw ConsoleFault("setColor " + std::to_string(foreground) + " on " +

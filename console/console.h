@@ -24,7 +24,7 @@ class Console {
 
   void clearScreen();
   void setColor(TextColor foreground);
-  void setColor(TextColor foreground, int background);
+  void setColor(TextColor foreground, BackgroundColor background);
   void moveCursor(int row, int column);
   void writeText(std::string_view text);
   void endLine();
@@ -53,7 +53,7 @@ class Console {
   Terminal& terminal_;
   Screen screen_;
   TextColor foreground_ = defaultForeground;
-  int background_ = defaultBackground;
+  BackgroundColor background_ = defaultBackground;
   // Where each character of the answer being typed was echoed (kept in step when the screen
   // scrolls).
   std::vector<CursorPosition> echoed_;

@@ -4,13 +4,16 @@
 
 namespace parchmentwardenry {
 
-// A colour of the PC text palette: 0-15, and 16-31 for the same colours blinking.
+// The colour text is written in: one of the PC text palette's 16, 0-15, or 16-31 for the same
+// colours blinking.
 using TextColor = int;
+// The colour of the cells behind the text: one of the palette's 16, 0-15.
+using BackgroundColor = int;
 
 inline constexpr TextColor maxForeground = 31;
-inline constexpr int maxBackground = 15;
+inline constexpr BackgroundColor maxBackground = 15;
 // The colours of a cleared screen: light grey on black.
 inline constexpr TextColor defaultForeground = 7;
-inline constexpr int defaultBackground = 0;
+inline constexpr BackgroundColor defaultBackground = 0;
 
 }  // namespace parchmentwardenry

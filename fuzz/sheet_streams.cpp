@@ -6,6 +6,7 @@
 #include "fuzz/failure.h"
 #include "sheets/character_sheet.h"
 #include "tests/support/clean_print.h"
+#include "tests/support/golden.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/sheet_jobs.h"
 
@@ -36,10 +37,13 @@ std::vector<SheetForm> printAll() {
   for (const testing::SheetJob& job : testing::sheetJobs()) {
     if (!job.answers.empty()) continue;
     forms.push_back(formOf(job.kind, testing::printedByMenu(job)));
-    expectLines(forms.back(), job.lines, job.lines);
+    const std::size_t lines = testing::goldenLines(job.golden).size();
+    expectLines(forms.back(), lines, lines);
   }
-  const std::size_t fewestCharacterLines = testing::sheetJob('c').lines;
-  const std::size_t mostCharacterLines = testing::characterWithAllSections().lines;
+  const std::size_t fewestCharacterLines =
+      testing::goldenLines(testing::sheetJob('c').golden).size();
+  const std::size_t mostCharacterLines =
+      testing::goldenLines(testing::characterWithAllSections().golden).size();
   for (unsigned sections = 0; sections < 16; ++sections) {
     const auto chosen = [&](unsigned bit, const char* yes, const char* no) {
       return std::string((sections & bit) ? yes : no);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -49,29 +48,6 @@ constexpr std::string_view usage =
     "the printer; Ctrl+Z suspends it.\n"
     "\n";
 
-struct ExitStatus {
-  int status;
-  std::string_view when;
-};
-
-constexpr ExitStatus exitStatuses[] = {
-    {exit_status::confirmedExit, "exit confirmed at the menu, or this text written"},
-    {exit_status::displayCheckEnded, "the end of the display check"},
-    {exit_status::errorReport,
-     "the error report (\"Error 5\"), an internal error, or this text could\n"
-     "       not be written"},
-    {exit_status::unusableTerminal, "no terminal, one smaller than 80x25, or TERM unset or dumb"},
-    {exit_status::unusableTerminal,
-     "a terminal that is not the program's controlling terminal (setsid)"},
-    {exit_status::unusableTerminal,
-     "in the background, where no shell can bring it to the foreground"},
-    {exit_status::wrongArgument, "an argument other than --help or --version"},
-    {exit_status::hangUp, "the terminal hung up"},
-    {exit_status::breakKey, "the break key, Ctrl+C"},
-    {exit_status::signalBase + SIGQUIT, "SIGQUIT"},
-    {exit_status::signalBase + SIGTERM, "SIGTERM"},
-};
-
 // The spooler options, after an indent, as many to a line as fit on 80 columns.
 std::string spoolerOptionsText() {
   const std::vector<std::string>& options = build_settings::spoolerOptions;
@@ -106,7 +82,7 @@ std::string destinationText() {
 
 std::string exitStatusText() {
   std::string text = "Exit status:\n";
-  for (const ExitStatus& row : exitStatuses) {
+  for (const ExitStatus& row : exit_status::all) {
     char number[16];
     std::snprintf(number, sizeof number, "  %3d  ", row.status);
     text += number;
@@ -138,7 +114,7 @@ std::string shown(std::string_view argument) {
 CommandLineReply refused(std::string_view argument) {
   const std::string error = messageLine("unknown argument '" + shown(argument) + "'; see '" +
                                         std::string(programName) + " --help'");
-  return {.out = "", .error = error, .status = exit_status::wrongArgument};
+  return {.out = "", .error = error, .status = exit_status::wrongArgument.status};
 }
 
 bool write(std::FILE* stream, const std::string& text) {
@@ -166,7 +142,7 @@ std::optional<int> answerCommandLine(int argc, const char* const argv[]) {
   if (!write(stdout, reply->out)) {
     write(stderr,
           messageLine(std::string("cannot write to standard output: ") + std::strerror(errno)));
-    return exit_status::errorReport;
+    return exit_status::errorReport.status;
   }
   write(stderr, reply->error);
   return reply->status;

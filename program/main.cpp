@@ -67,7 +67,7 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
   } catch (const std::exception& unexpected) {
     terminal.giveBack();
     std::fputs(messageLine(unexpected.what()).c_str(), stderr);
-    return exit_status::errorReport;
+    return exit_status::errorReport.status;
   }
 }
 
@@ -79,14 +79,14 @@ int main(int argc, char* argv[]) {
   const auto examined = UnixTerminal::examine();
   if (const auto* reason = std::get_if<std::string>(&examined)) {
     std::fputs(messageLine(*reason).c_str(), stderr);
-    return exit_status::unusableTerminal;
+    return exit_status::unusableTerminal.status;
   }
   FaultCauses causes;
   const auto& found = std::get<UnixTerminal::Found>(examined);
   const int status = run(found, causes);
   // With the terminal given back: why the printer failed, when it did. Causes that cannot be told
   // leave no end a success.
-  if (!causes.writeTo(stderr, found.characterSet) && status == exit_status::confirmedExit)
-    return exit_status::errorReport;
+  if (!causes.writeTo(stderr, found.characterSet) && status == exit_status::confirmedExit.status)
+    return exit_status::causesUnwritten.status;
   return status;
 }

@@ -6,6 +6,8 @@ namespace {
 
 constexpr std::string_view title =
     "Equiptment List: (Weapons per level __/__  Non-Proficiency Penilty _____)";
+// Under "Equiptment List:".
+constexpr std::string_view titleRule = "----------------";
 // Printed above and below the header.
 constexpr std::string_view rule =
     "-------------------------------------------------------------------------";
@@ -16,15 +18,11 @@ constexpr std::string_view row =
 constexpr int rows = 55;
 
 constexpr SheetLine layout[] = {
-    {title}, {sixteenHyphenRule}, {rule}, {header}, {rule}, {row, rows},
+    {title}, {titleRule}, {rule}, {header}, {rule}, {row, rows},
 };
 
 }  // namespace
 
 constinit const SheetLayout assetsSheet = layout;
-
-void printAssetsSheet(PrinterPort& printer) {
-  printLayout(printer, assetsSheet);
-}
 
 }  // namespace parchmentwardenry

@@ -1,6 +1,5 @@
 #include "sheets/character_sheet.h"
 
-#include "sheets/assets_sheet.h"
 #include "sheets/sheet_layout.h"
 
 namespace parchmentwardenry {
@@ -74,7 +73,7 @@ constexpr std::string_view thiefSkills =
 
 constexpr SheetLine thiefSection[] = {
     {"Thief Abilities:"},
-    {sixteenHyphenRule},
+    {"----------------"},
     {thiefSkills},
     {"_____%        _____%      _____%           _____%       _____%       _____%"},
     {"Adjustments:"},

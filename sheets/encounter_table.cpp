@@ -24,8 +24,4 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout encounterTable = layout;
 
-void printEncounterTable(PrinterPort& printer) {
-  printLayout(printer, encounterTable);
-}
-
 }  // namespace parchmentwardenry

@@ -6,7 +6,6 @@ namespace parchmentwardenry {
 
 // The random encounter table.
 extern const SheetLayout encounterTable;
-// Prints it, one printLine call per printed line.
-void printEncounterTable(PrinterPort& printer);
+inline constexpr auto printEncounterTable = printSheet<encounterTable>;
 
 }  // namespace parchmentwardenry

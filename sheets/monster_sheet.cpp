@@ -24,8 +24,4 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout monsterSheet = layout;
 
-void printMonsterSheet(PrinterPort& printer) {
-  printLayout(printer, monsterSheet);
-}
-
 }  // namespace parchmentwardenry

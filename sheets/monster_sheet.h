@@ -6,7 +6,6 @@ namespace parchmentwardenry {
 
 // The monster information sheet.
 extern const SheetLayout monsterSheet;
-// Prints it, one printLine call per printed line.
-void printMonsterSheet(PrinterPort& printer);
+inline constexpr auto printMonsterSheet = printSheet<monsterSheet>;
 
 }  // namespace parchmentwardenry

@@ -24,8 +24,4 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout roomSheet = layout;
 
-void printRoomSheet(PrinterPort& printer) {
-  printLayout(printer, roomSheet);
-}
-
 }  // namespace parchmentwardenry

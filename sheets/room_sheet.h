@@ -6,7 +6,6 @@ namespace parchmentwardenry {
 
 // The dungeon master's room sheet.
 extern const SheetLayout roomSheet;
-// Prints it, one printLine call per printed line.
-void printRoomSheet(PrinterPort& printer);
+inline constexpr auto printRoomSheet = printSheet<roomSheet>;
 
 }  // namespace parchmentwardenry

@@ -18,4 +18,11 @@ using SheetLayout = std::span<const SheetLine>;
 // Prints each line of the layout its number of times, one printLine call per printed line.
 void printLayout(PrinterPort& printer, SheetLayout layout);
 
+// The print operation of a sheet that is its layout alone, as every sheet but the character
+// sheet is.
+template <const SheetLayout& layout>
+void printSheet(PrinterPort& printer) {
+  printLayout(printer, layout);
+}
+
 }  // namespace parchmentwardenry

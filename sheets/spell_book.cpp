@@ -28,8 +28,4 @@ constexpr SheetLine layout[] = {
 
 constinit const SheetLayout spellBook = layout;
 
-void printSpellBook(PrinterPort& printer) {
-  printLayout(printer, spellBook);
-}
-
 }  // namespace parchmentwardenry

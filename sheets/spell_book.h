@@ -6,7 +6,6 @@ namespace parchmentwardenry {
 
 // The spell book.
 extern const SheetLayout spellBook;
-// Prints it, one printLine call per printed line.
-void printSpellBook(PrinterPort& printer);
+inline constexpr auto printSpellBook = printSheet<spellBook>;
 
 }  // namespace parchmentwardenry

@@ -10,7 +10,7 @@ namespace {
 
 constexpr TextColor boxColor = 20;  // red, blinking
 constexpr TextColor textColor = 7;
-constexpr int textBackground = 0;
+constexpr BackgroundColor textBackground = 0;
 constexpr int blankRowsBeforeCharge = 3;
 
 constexpr std::string_view adjustingText = "Now adjusting the Screen to show color.......";
@@ -34,19 +34,19 @@ void DisplayCheck::run() {
     console_.writeText(adjustingText);
     console_.endLine();
     console_.setGraphicsMode();
-    test();
+    boxTest();
   });
   throw ProgramEnd{EndReason::DisplayCheckEnded};
 }
 
 void DisplayCheck::runFromTest() {
   console_.discardTypeAhead();
-  asRecovery(console_, [this] { test(); });
+  asRecovery(console_, [this] { boxTest(); });
   throw ProgramEnd{EndReason::DisplayCheckEnded};
 }
 
 // Asks until the box was not seen; a yes shows the box and the question again below.
-void DisplayCheck::test() {
+void DisplayCheck::boxTest() {
   for (;;) {
     console_.setTextMode();
     console_.setColor(boxColor);

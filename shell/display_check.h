@@ -14,11 +14,11 @@ class DisplayCheck {
 
   // From the start: the screen is adjusted through graphics mode first.
   [[noreturn]] void run();
-  // From the text-mode step, below what the screen shows.
+  // From the box test, at its text-mode step: below what the screen shows, which stays.
   [[noreturn]] void runFromTest();
 
  private:
-  void test();
+  void boxTest();
   [[noreturn]] void showNotice();
 
   Console& console_;

@@ -49,6 +49,9 @@ constexpr char exitLetter = 'X';
 void MainMenu::run() {
   for (;;) {
     prepareScreen();
+    // The recovery target a console fault goes to: the display check while the frame is drawn;
+    // from the prompt on, through the chosen job, the printer's recovery screen, which a printer
+    // fault in the job shows too.
     try {
       drawFrame();
     } catch (const ConsoleFault&) {

@@ -8,7 +8,8 @@
 
 namespace parchmentwardenry {
 
-// Shown after a printer fault: check the printer, how to reach the maker, and "Try again".
+// Shown after a printer fault in a job, and after a console fault from the menu's prompt on:
+// check the printer, how to reach the maker, and "Try again".
 class PrinterRecoveryScreen {
  public:
   PrinterRecoveryScreen(Console& console, const ContactDetails& contact, DisplayCheck& displayCheck)

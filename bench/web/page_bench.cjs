@@ -1,19 +1,26 @@
-// The web page's figures, in headless Chromium: its size whole and gzipped, how long after
-// navigation starts the first menu is painted, and how long a key's echo takes to be painted.
+// The web page's figures: its size whole and gzipped; how long after navigation starts the first
+// menu is painted, in headless Chromium, in Chromium with its processor slowed four times as on a
+// mid-range phone, in headless Firefox ESR and in WebKitGTK's MiniBrowser (which wants an X
+// server: run under xvfb-run); and how long a key's echo takes to be painted, in Chromium.
 //
-//   node page_bench.cjs PAGE CHROMIUM NODE_MODULES
+//   node page_bench.cjs PAGE CHROMIUM FIREFOX NODE_MODULES OUTPUT_DIR
 'use strict';
 
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 
-const [pagePath, chromiumPath, modules] = process.argv.slice(2);
+const [pagePath, chromiumPath, firefoxPath, modules, output] = process.argv.slice(2);
 const puppeteer = require(path.join(modules, 'puppeteer-core'));
 const {launchChromium} = require('../../tests/web/chromium.cjs');
+const {launchFirefox} = require('../../tests/web/firefox.cjs');
+const {launchWebKit} = require('../../tests/web/webkit.cjs');
 
+const pageUrl = 'file://' + path.resolve(pagePath);
 const loads = 10;
 const keys = 40;
+// A mid-range phone's processor, against this machine's.
+const phoneSlowdown = 4;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -22,7 +29,7 @@ function median(values) {
 
 function report(what, value, unit, goal) {
   const within = value <= goal ? 'within' : 'OVER';
-  console.log(`${what.padEnd(40)} ${value.toFixed(unit === 'KB' ? 1 : 1).padStart(8)} ${unit}` +
+  console.log(`${what.padEnd(60)} ${value.toFixed(1).padStart(8)} ${unit}` +
     `   (goal: at most ${goal} ${unit}, ${within})`);
 }
 
@@ -30,53 +37,105 @@ async function settled(page) {
   await page.waitForFunction(() => {
     const state = window.parchmentwardenry;
     return state && state.waiting && state.writes === 0;
-  }, {polling: 'raf'});
+  }, {polling: 'raf', timeout: 30000});
+}
+
+// The page opened `loads` times, each in a page `open` gives: when the first menu was painted,
+// when the page's own script started and when the program was ready, in ms after navigation.
+async function firstPaints(open, done) {
+  const times = {paints: [], scripts: [], programs: []};
+  for (let load = 0; load < loads; ++load) {
+    const page = await open();
+    await page.goto(pageUrl);
+    await settled(page);
+    await page.waitForFunction(() => window.parchmentwardenry.firstPaint !== null,
+      {timeout: 30000});
+    const [script, program, paint] = await page.evaluate(() => {
+      const state = window.parchmentwardenry;
+      return [state.scriptStart, state.moduleReady, state.firstPaint];
+    });
+    times.scripts.push(script);
+    times.programs.push(program);
+    times.paints.push(paint);
+    await done(page, load);
+  }
+  return times;
+}
+
+function reportPaints(engine, times, goal) {
+  report(`first menu painted, ${engine} (median of ${loads})`, median(times.paints), 'ms', goal);
+  report(`first menu painted, ${engine} (slowest of ${loads})`, Math.max(...times.paints), 'ms',
+    goal);
+  console.log(`  on the way: the page's own script starts at ${median(times.scripts).toFixed(1)} ` +
+    `ms, the program is ready at ${median(times.programs).toFixed(1)} ms (medians)`);
+}
+
+// A key's echo, typed into an open page as a user types.
+async function echoes(page) {
+  for (let key = 0; key < keys; ++key) {
+    await page.keyboard.press(key % 2 === 0 ? 'KeyQ' : 'Backspace');
+    await settled(page);
+  }
+  await page.waitForFunction((count) => window.parchmentwardenry.echoes.length >= count, {}, keys);
+  return page.evaluate(() => window.parchmentwardenry.echoes);
+}
+
+async function chromium() {
+  const chromium = await launchChromium(puppeteer, chromiumPath);
+  try {
+    let typed = [];
+    const times = await firstPaints(async () => {
+      const page = await chromium.browser.newPage();
+      await page.setOfflineMode(true);
+      return page;
+    }, async (page, load) => {
+      if (load === 0) typed = await echoes(page);
+      await page.close();
+    });
+    reportPaints('Chromium', times, 150);
+    const slowed = await firstPaints(async () => {
+      const page = await chromium.browser.newPage();
+      await page.setOfflineMode(true);
+      const devtools = await page.createCDPSession();
+      await devtools.send('Emulation.setCPUThrottlingRate', {rate: phoneSlowdown});
+      return page;
+    }, (page) => page.close());
+    reportPaints(`Chromium slowed ${phoneSlowdown} times`, slowed, 300);
+    report(`key echo painted, Chromium (median of ${keys})`, median(typed), 'ms', 16);
+    report(`key echo painted, Chromium (slowest of ${keys})`, Math.max(...typed), 'ms', 16);
+  } finally {
+    await chromium.close();
+  }
+}
+
+async function firefox() {
+  const firefox = await launchFirefox(puppeteer, {executablePath: firefoxPath});
+  try {
+    reportPaints('Firefox', await firstPaints(() => firefox.browser.newPage(),
+      (page) => page.close()), 150);
+  } finally {
+    await firefox.close();
+  }
+}
+
+async function webkit() {
+  const webkit = await launchWebKit(output);
+  try {
+    const page = await webkit.browser.newPage();
+    reportPaints('WebKit', await firstPaints(() => page, () => {}), 150);
+  } finally {
+    await webkit.close();
+  }
 }
 
 async function main() {
   const bytes = fs.readFileSync(pagePath);
   report('page', bytes.length / 1024, 'KB', 800);
   report('page, gzipped', zlib.gzipSync(bytes, {level: 9}).length / 1024, 'KB', 250);
-
-  const chromium = await launchChromium(puppeteer, chromiumPath);
-  try {
-    const paints = [];
-    const scripts = [];
-    const programs = [];
-    let echoes = [];
-    for (let load = 0; load < loads; ++load) {
-      const page = await chromium.browser.newPage();
-      await page.setOfflineMode(true);
-      await page.goto('file://' + path.resolve(pagePath));
-      await settled(page);
-      await page.waitForFunction(() => window.parchmentwardenry.firstPaint !== null);
-      const times = await page.evaluate(() => {
-        const state = window.parchmentwardenry;
-        return [state.scriptStart, state.moduleReady, state.firstPaint];
-      });
-      scripts.push(times[0]);
-      programs.push(times[1]);
-      paints.push(times[2]);
-      if (load === 0) {
-        for (let key = 0; key < keys; ++key) {
-          await page.keyboard.press(key % 2 === 0 ? 'KeyQ' : 'Backspace');
-          await settled(page);
-        }
-        await page.waitForFunction((count) => window.parchmentwardenry.echoes.length >= count, {},
-          keys);
-        echoes = await page.evaluate(() => window.parchmentwardenry.echoes);
-      }
-      await page.close();
-    }
-    report(`first menu painted (median of ${loads})`, median(paints), 'ms', 150);
-    report(`first menu painted (slowest of ${loads})`, Math.max(...paints), 'ms', 150);
-    console.log(`  on the way: the page's own script starts at ${median(scripts).toFixed(1)} ms, the ` +
-      `program is ready at ${median(programs).toFixed(1)} ms (medians)`);
-    report(`key echo painted (median of ${keys})`, median(echoes), 'ms', 16);
-    report(`key echo painted (slowest of ${keys})`, Math.max(...echoes), 'ms', 16);
-  } finally {
-    await chromium.close();
-  }
+  fs.mkdirSync(output, {recursive: true});
+  await chromium();
+  await firefox();
+  await webkit();
 }
 
 main().catch((error) => {

@@ -9,12 +9,15 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 
@@ -111,6 +114,7 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
         "    0  exit confirmed at the menu, or this text written\n",
         "    1  the error report",
         "    1  the end of the display check\n",
+        "    1  exit confirmed, but the printer faults' causes could not be written\n",
         "    2  no terminal, one smaller than 80x25, or TERM unset or dumb\n",
         "    2  a terminal that is not the program's controlling terminal (setsid)\n",
         "    2  in the background, where no shell can bring it to the foreground\n",
@@ -128,6 +132,50 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramIsItsLettersDestinationAndExitStatus
     EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
     lineStart = end + 1;
   }
+}
+
+// The statuses a list gives, each once: the numbers in what `statusesOf` takes of each line (of
+// it and the line before), from the line after `heading` up to one that starts `nextHeading`.
+template <class StatusesOf>
+std::set<int> statusesListed(const std::string& text, const std::string& heading,
+                             const std::string& nextHeading, StatusesOf statusesOf) {
+  std::set<int> statuses;
+  std::istringstream lines(text.substr(text.find(heading) + heading.size()));
+  const std::regex number("[0-9]+");
+  std::string previous;
+  for (std::string line; std::getline(lines, line) && !line.starts_with(nextHeading);
+       previous = line) {
+    const std::string numbers = statusesOf(line, previous);
+    for (auto match = std::sregex_iterator(numbers.begin(), numbers.end(), number);
+         match != std::sregex_iterator(); ++match) {
+      statuses.insert(std::stoi(match->str()));
+    }
+  }
+  return statuses;
+}
+
+// --help lists each status the program ends with; the README and the manual page list the same.
+TEST(CommandLineTest, ReadmeAndManualPageListTheExitStatusesHelpLists) {
+  const Answer answer = runWithoutTerminal({"--help"});
+  // The five columns before each row's text.
+  const std::set<int> help =
+      statusesListed(answer.out, "Exit status:\n", "\n",
+                     [](const std::string& line, const std::string&) { return line.substr(0, 5); });
+  ASSERT_FALSE(help.empty()) << answer.out;
+  // The first cell of each row of the README's table below its header.
+  const std::set<int> readme = statusesListed(
+      readFile(README_PATH), "## Exit statuses\n", "## ",
+      [](const std::string& line, const std::string&) {
+        return line.starts_with("| status") ? "" : line.substr(0, line.find(" |", 1));
+      });
+  // The tag of each of the manual page's tagged paragraphs: the line after .TP.
+  const std::set<int> manual =
+      statusesListed(readFile(MANUAL_SOURCE_PATH), ".SH EXIT STATUS\n", ".SH",
+                     [](const std::string& line, const std::string& previous) {
+                       return previous == ".TP" ? line : "";
+                     });
+  EXPECT_EQ(readme, help);
+  EXPECT_EQ(manual, help);
 }
 
 struct SpoolerHelp {
@@ -191,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
             "    cpi=12 lpi=7 page-left=54 page-right=54 page-top=36 page-bottom=36 wrap=123\n"
             "    columns=12 prettyprint media=A4 sides=one-sided number-up=1 fit-to-page\n"
             "    up=2 job-sheets=none landscape\n"}),
-    [](const ::testing::TestParamInfo<SpoolerHelp>& param) { return param.param.name; });
+    testing::caseName);
 
 struct Refusal {
   std::vector<std::string> arguments;
@@ -222,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--bad", "--worse"}, "--bad", "FirstOfTwo"},
                       Refusal{{"\x1b[2J\a"}, "\\x1b[2J\\x07", "ControlBytesShownEscaped"},
                       Refusal{{"--h\xc3\xa9lp\\"}, "--h\\xc3\\xa9lp\\x5c", "OtherBytesEscaped"}),
-    [](const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+    testing::caseName);
 
 TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithStatus1AndSaysSo) {
   const Answer answer = runWithoutTerminal({"--help"}, "/dev/full");

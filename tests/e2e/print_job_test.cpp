@@ -86,7 +86,8 @@ TEST_F(CharacterQuestionsTest, AskedOnRowsTwoToFiveAndAgainAfterAnEmptyAnswer) {
     screen.put(at.row, at.column, answers[i], color::lightGreen);
   }
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
-  EXPECT_EQ(readFile(printout()).size(), characterWithAllSections().bytes);
+  EXPECT_EQ(readFile(printout()).size(),
+            testing::goldenBytes(characterWithAllSections().golden).size());
 }
 
 }  // namespace

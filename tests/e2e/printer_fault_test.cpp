@@ -14,6 +14,8 @@
 #include <string>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -87,9 +89,7 @@ TEST_P(GoneErrorOutputTest, EndsWithStatus1) {
 INSTANTIATE_TEST_SUITE_P(Ends, GoneErrorOutputTest,
                          ::testing::Values(EndAfterFault{"DisplayCheck", "n", "n"},
                                            EndAfterFault{"ExitConfirmed", "y", "y"}),
-                         [](const ::testing::TestParamInfo<EndAfterFault>& param) {
-                           return param.param.name;
-                         });
+                         testing::caseName);
 
 // The check ends the program while the recovery screen's bells still play: a signal then cuts
 // the play-out short, and the terminal is given back all the same. On a busy machine the bells may
@@ -179,7 +179,7 @@ TEST_F(PrinterFaultTest, StalledFifoTimesOutAfterAPrefixOfTheSheet) {
   ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   ASSERT_TRUE(printAndReturn('d'));
   const std::string sheet = readFile(printout());
-  ASSERT_EQ(sheet.size(), sheetJob('d').bytes);
+  ASSERT_EQ(sheet.size(), testing::goldenBytes(sheetJob('d').golden).size());
 
   EXPECT_FALSE(received.empty());
   EXPECT_LT(received.size(), sheet.size());
@@ -239,9 +239,7 @@ TEST_P(TypeAheadTest, EntersTypedBeforeTheFaultDoNotAnswerTheRecoveryScreen) {
 INSTANTIATE_TEST_SUITE_P(Keys, TypeAheadTest,
                          ::testing::Values(TypeAheadCase{"EnterHeldDown", "n\r\r\r\r\r\r", 6},
                                            TypeAheadCase{"OneEnterWhilePrinting", "n\r", 1}),
-                         [](const ::testing::TestParamInfo<TypeAheadCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         testing::caseName);
 
 TEST_F(PrinterFaultTest, DataLineOfSeventyNineCharactersKeepsEveryRowInPlace) {
   Contact contact;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -129,7 +130,8 @@ class WaitingProgramTest : public ProgramTest {
     ASSERT_GE(reader_, 0);
     capacity_ = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
     ASSERT_GT(capacity_, 0);
-    ASSERT_GT(sheetJob('m').bytes, static_cast<std::size_t>(capacity_));
+    ASSERT_GT(testing::goldenBytes(sheetJob('m').golden).size(),
+              static_cast<std::size_t>(capacity_));
     start(options);
     ASSERT_TRUE(waitForScreen(menuScreen(), menuAnswerAt));
   }
@@ -1048,8 +1050,9 @@ TEST_F(StalledStopTest, APrinterThatTookTheBytesWhileStoppedIsNoTimeOut) {
   std::string received;
   // What the FIFO holds then: all the printer had sent.
   ASSERT_NO_FATAL_FAILURE(stopAndContinue(false, [&] { received = readPrintout(0); }));
-  received += readPrintout(sheetJob('m').bytes - received.size());
-  EXPECT_EQ(received.size(), sheetJob('m').bytes);
+  const std::size_t sheetBytes = testing::goldenBytes(sheetJob('m').golden).size();
+  received += readPrintout(sheetBytes - received.size());
+  EXPECT_EQ(received.size(), sheetBytes);
   EXPECT_TRUE(waitForScreen(menuScreen(), menuAnswerAt)) << "the printer counted as timed out";
 }
 
@@ -1099,7 +1102,8 @@ TEST_F(ShrinkTest, ANoticeStandsInForTheScreenWhilePrintingGoesOnAndTheScreenCom
       << s.dump();
 
   // The sheet goes on to its end and the program to its menu, which the notice still replaces.
-  EXPECT_EQ(readPrintout(sheetJob('m').bytes).size(), sheetJob('m').bytes);
+  const std::size_t sheetBytes = testing::goldenBytes(sheetJob('m').golden).size();
+  EXPECT_EQ(readPrintout(sheetBytes).size(), sheetBytes);
   s.waitUntil([] { return false; }, 200ms);
   EXPECT_TRUE(toUtf8(s.rowText(1)).starts_with(notice)) << s.dump();
   for (int row = 2; row <= 20; ++row)

@@ -14,7 +14,9 @@
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_locale.h"
 #include "tests/e2e/test_scheduler.h"
+#include "tests/support/case_name.h"
 #include "tests/support/fitted_options.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -118,7 +120,7 @@ TEST_F(SpoolerTest, EverySheetArrivesAsOneJobHoldingExactlyTheSheetsBytes) {
     const SheetJob& sheet = sheetJobs()[i];
     SCOPED_TRACE("sheet " + sheet.name);
     EXPECT_EQ(jobs[i].title, sheet.title);
-    EXPECT_EQ(jobs[i].bytes.size(), sheet.bytes);
+    EXPECT_EQ(jobs[i].bytes.size(), testing::goldenBytes(sheet.golden).size());
     // The build's text options reach the scheduler as the job's, beside the bytes: a raw queue
     // prints the bytes as they are.
     EXPECT_TRUE(hasEveryOption(jobs[i].options, handedOptions(sheet.letter))) << jobs[i].options;
@@ -264,16 +266,14 @@ TEST_P(SpoolerFaultTest, ShowsTheRecoveryScreenInTimeAndTheNextSheetPrints) {
   const std::vector<TestScheduler::Job> jobs = scheduler().waitForJobs(1, inTime);
   ASSERT_FALSE(jobs.empty());
   EXPECT_EQ(jobs.back().title, sheetJob('r').title);
-  EXPECT_EQ(jobs.back().bytes.size(), sheetJob('r').bytes);
+  EXPECT_EQ(jobs.back().bytes.size(), testing::goldenBytes(sheetJob('r').golden).size());
   EXPECT_EQ(readFile(errors()), "parchmentwardenry: " + fault.cause + "\n");
   // The cause follows the terminal's give-back: it is not on the terminal at all here.
   EXPECT_EQ(s.output().find(fault.cause), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SpoolerFaultTest, ::testing::ValuesIn(spoolerFaults()),
-                         [](const ::testing::TestParamInfo<SpoolerFault>& param) {
-                           return param.param.name;
-                         });
+                         testing::caseName);
 
 // With its standard error on the terminal, the program tells the causes after it has given the
 // terminal back: each distinct one once, below the last screen.
@@ -327,8 +327,9 @@ TEST_F(FakeLpTest, AnLpThatEndedInTimeIsNoTimeOutUnderASignalStorm) {
   const ExpectedScreen printing = roomSheetPrintingScreen();
   ASSERT_TRUE(s.waitUntil([&] { return printing.shownBy(s); })) << s.dump();
   const fs::path job = directory() / "job";
-  ASSERT_TRUE(s.waitUntil([&] { return readFile(job).size() == sheetJob('d').bytes; }))
-      << "lp has not read the sheet";
+  ASSERT_TRUE(s.waitUntil([&] {
+    return readFile(job).size() == testing::goldenBytes(sheetJob('d').golden).size();
+  })) << "lp has not read the sheet";
   s.stopOutput();
   const auto stormEnd = std::chrono::steady_clock::now() + printerTimeout + 1500ms;
   while (std::chrono::steady_clock::now() < stormEnd) {

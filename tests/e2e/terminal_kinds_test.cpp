@@ -15,6 +15,7 @@
 
 #include "tests/e2e/program_test.h"
 #include "tests/e2e/test_locale.h"
+#include "tests/support/case_name.h"
 #include "tests/support/pc_palette.h"
 
 namespace parchmentwardenry::e2e {
@@ -102,10 +103,7 @@ const LeftMode leftModes[] = {
     {"ApplicationKeypad", "\x1b=", "x\x1bOM"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, LeftModeTest, ::testing::ValuesIn(leftModes),
-                         [](const ::testing::TestParamInfo<LeftMode>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, LeftModeTest, ::testing::ValuesIn(leftModes), testing::caseName);
 
 TEST_F(TerminalKindTest, TheApplicationKeypadsDigitsAreTyped) {
   SessionOptions options;

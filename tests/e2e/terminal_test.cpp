@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/case_name.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "controlling terminal"},
                       NotItsOwn{"OrphanedInTheBackground", &SessionOptions::orphanedInTheBackground,
                                 "background"}),
-    [](const ::testing::TestParamInfo<NotItsOwn>& param) { return param.param.name; });
+    testing::caseName);
 
 }  // namespace
 }  // namespace parchmentwardenry::e2e

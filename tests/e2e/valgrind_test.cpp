@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/golden.h"
 
 namespace parchmentwardenry::e2e {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(ValgrindTest, MenuSheetFaultAndExitShowNoErrorAndNoDefiniteLeak) {
   // An unknown answer, then one sheet to the file.
   s.type("q\r");
   ASSERT_TRUE(printAndReturn('a', slowly));
-  EXPECT_EQ(readFile(printout()).size(), sheetJob('a').bytes);
+  EXPECT_EQ(readFile(printout()).size(), testing::goldenBytes(sheetJob('a').golden).size());
 
   // A fault: the recovery screen, its bells, and back to the menu.
   fs::remove(printout());

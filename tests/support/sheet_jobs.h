@@ -2,7 +2,6 @@
 
 // Header only: the unit, end-to-end and fuzz tests all use it.
 
-#include <cstddef>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -29,14 +28,9 @@ struct SheetJob {
   int answerColumn;
   PromptPlace prompt;
   std::vector<std::string> answers;  // to the character sheet's four questions; none for the others
-  // What reaches a printer at the left margin: its lines, its bytes, and the length of its first
-  // and its last line.
-  std::size_t lines;
-  std::size_t bytes;
-  std::size_t firstLineLength;
-  std::size_t lastLineLength;
-  std::string title;                // the print queue's title for the job
-  std::vector<std::string> golden;  // the golden files its printout is made of, in order
+  std::string title;                 // the print queue's title for the job
+  // The golden files of what reaches a printer at the left margin, in order (golden.h reads them).
+  std::vector<std::string> golden;
 };
 // Every sheet once, the character sheet answered for a human of no class with a section: none of
 // its sections.
@@ -60,10 +54,6 @@ inline const std::vector<SheetJob>& sheetJobs() {
        67,
        {57, "about     ?  "},  // five blanks between
        {},
-       60,
-       4443,
-       73,
-       73,
        "Parchmentwardenry: assets sheet",
        {"assets"}},
       {"Character",
@@ -73,10 +63,6 @@ inline const std::vector<SheetJob>& sheetJobs() {
        65,
        {61, "bort?   "},  // covers the question's own "?" at 65
        {"y", "n", "n", "n"},
-       29,
-       1411,
-       59,
-       0,
        "Parchmentwardenry: character sheet",
        {"character_base"}},
       {"Room",
@@ -86,10 +72,6 @@ inline const std::vector<SheetJob>& sheetJobs() {
        68,
        {62, "abort ? "},  // one blank between
        {},
-       58,
-       4120,
-       0,
-       71,
        "Parchmentwardenry: room sheet",
        {"room"}},
       {"Monster",
@@ -99,10 +81,6 @@ inline const std::vector<SheetJob>& sheetJobs() {
        75,
        {70, "abort?  "},  // the answer from column 77
        {},
-       57,
-       4464,
-       38,
-       77,
        "Parchmentwardenry: monster sheet",
        {"monster"}},
       {"Encounter",
@@ -112,10 +90,6 @@ inline const std::vector<SheetJob>& sheetJobs() {
        70,
        {66, "bort? "},  // covers its own "?" at 70
        {},
-       54,
-       4211,
-       22,
-       77,
        "Parchmentwardenry: random encounter table",
        {"encounter"}},
       {"SpellBook",
@@ -125,10 +99,6 @@ inline const std::vector<SheetJob>& sheetJobs() {
        61,
        {59, "t?? "},  // right after the question's "?"
        {},
-       47,
-       2743,
-       78,
-       0,
        "Parchmentwardenry: spell book",
        {"spell_book"}},
   };
@@ -147,9 +117,6 @@ inline const SheetJob& characterWithAllSections() {
     SheetJob all = sheetJob('c');
     all.name = "CharacterAllSections";
     all.answers = {"n", "y", "y", "y"};
-    all.lines = 55;
-    all.bytes = 2562;
-    all.lastLineLength = 63;
     all.golden = {"character_base", "character_racial", "character_thief", "character_clerical",
                   "character_psionic"};
     return all;

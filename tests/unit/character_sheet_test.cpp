@@ -11,6 +11,7 @@
 #include "console/printer_port.h"
 #include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
+#include "tests/support/golden.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/sheet_jobs.h"
@@ -20,16 +21,15 @@ namespace {
 
 using testing::linesOf;
 
-// Each optional section: its heading, and the lines and bytes it adds to the base sheet.
+// Each optional section: its heading, and the golden file of the lines it adds to the base sheet.
 struct Section {
   std::string_view heading;
-  std::size_t lines;
-  std::size_t bytes;
+  const char* golden;
 };
-constexpr Section racial = {"Racial Abilities:", 8, 303};
-constexpr Section thief = {"Thief Abilities:", 7, 368};
-constexpr Section clerical = {"Clearical Abbilities:", 5, 222};
-constexpr Section psionic = {"Psionic Ability:", 6, 258};
+constexpr Section racial = {"Racial Abilities:", "character_racial"};
+constexpr Section thief = {"Thief Abilities:", "character_thief"};
+constexpr Section clerical = {"Clearical Abbilities:", "character_clerical"};
+constexpr Section psionic = {"Psionic Ability:", "character_psionic"};
 constexpr Section allSections[] = {racial, thief, clerical, psionic};
 
 std::string printedFor(const CharacterTraits& traits) {
@@ -70,20 +70,19 @@ TEST_P(CharacterSheetAnswersTest, PrintsTheBaseSheetAndTheChosenSectionsInOrder)
   const std::string bytes = printedFor(answers.traits);
   const std::vector<std::string> lines = linesOf(bytes);
 
-  const testing::SheetJob& base = testing::sheetJob('c');
-  std::size_t expectedLines = base.lines;
-  std::size_t expectedBytes = base.bytes;
+  const std::vector<std::string>& base = testing::sheetJob('c').golden;
+  std::vector<std::string> expected = base;
   std::vector<std::string_view> expectedHeadings;
   for (const Section& section : answers.sections) {
-    expectedLines += section.lines;
-    expectedBytes += section.bytes;
+    expected.push_back(section.golden);
     expectedHeadings.push_back(section.heading);
   }
-  EXPECT_EQ(lines.size(), expectedLines);
-  EXPECT_EQ(bytes.size(), expectedBytes);
-  EXPECT_EQ(bytes.substr(0, base.bytes), printedFor({"Y", "N", "N", "N"}));
+  EXPECT_EQ(lines.size(), testing::goldenLines(expected).size());
+  EXPECT_EQ(bytes.size(), testing::goldenBytes(expected).size());
+  const std::size_t baseBytes = testing::goldenBytes(base).size();
+  EXPECT_EQ(bytes.substr(0, baseBytes), printedFor({"Y", "N", "N", "N"}));
   std::vector<std::string_view> headings;
-  for (std::size_t i = base.lines; i < lines.size(); ++i) {
+  for (std::size_t i = testing::goldenLines(base).size(); i < lines.size(); ++i) {
     for (const Section& section : allSections) {
       if (lines[i] == section.heading) headings.push_back(section.heading);
     }

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/case_name.h"
+
 namespace parchmentwardenry {
 namespace {
 
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Crash{"Terminate", SIGABRT, [] { std::terminate(); }},
                       Crash{"IllegalInstruction", SIGILL, [] { __builtin_trap(); }},
                       Crash{"BusErrorSent", SIGBUS, [] { raise(SIGBUS); }}),
-    [](const ::testing::TestParamInfo<Crash>& param) { return param.param.name; });
+    testing::caseName);
 
 }  // namespace
 }  // namespace parchmentwardenry

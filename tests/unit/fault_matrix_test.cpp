@@ -27,6 +27,7 @@
 #include "shell/sheet_kind.h"
 #include "tests/support/case_name.h"
 #include "tests/support/clean_print.h"
+#include "tests/support/golden.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/printer_model.h"
 #include "tests/support/program_fixture.h"
@@ -142,12 +143,15 @@ struct Outcome {
 // job to job in one run; each case gets a fresh printer.
 class Rig {
  public:
-  explicit Rig(const SheetJob& sheet) : sheet_(sheet), reference_(referenceRecoveryScreen()) {}
+  explicit Rig(const SheetJob& sheet)
+      : sheet_(sheet),
+        sheetBytes_(testing::goldenBytes(sheet.golden).size()),
+        reference_(referenceRecoveryScreen()) {}
 
   Outcome play(const std::vector<PlacedFault>& faults, Driver driver, LastJob last) {
     ScriptedPrinter printer;
     PrinterPort port(printer, terminal_);
-    printer.received.reserve(2 * sheet_.bytes * (faults.size() + 1));
+    printer.received.reserve(2 * sheetBytes_ * (faults.size() + 1));
     Outcome outcome;
     if (driver == Driver::Menu) {
       playThroughMenu(faults, last, printer, port, outcome);
@@ -272,6 +276,7 @@ class Rig {
   }
 
   const SheetJob& sheet_;
+  std::size_t sheetBytes_;
   Screen reference_;
   MemoryTerminal terminal_;
   Console console_{terminal_};
@@ -404,9 +409,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<SheetJob> {
  protected:
   void SetUp() override {
     matrix_.emplace(GetParam());
-    ASSERT_EQ(matrix_->clean().size(), GetParam().bytes);
-    ASSERT_EQ(matrix_->lines().size(), GetParam().lines);
-    ASSERT_EQ(matrix_->lines().front().size(), GetParam().firstLineLength);
+    ASSERT_EQ(matrix_->clean(), testing::goldenBytes(GetParam().golden));
     ASSERT_EQ(matrix_->modelFrom(0).bytes(), matrix_->clean());
   }
 
@@ -421,7 +424,7 @@ class FaultMatrixKindTest : public ::testing::TestWithParam<std::tuple<SheetJob,
   void SetUp() override {
     matrix_.emplace(sheet());
     ASSERT_EQ(matrix_->modelFrom(0).bytes(), matrix_->clean());
-    ASSERT_EQ(matrix_->clean().size(), sheet().bytes);
+    ASSERT_EQ(matrix_->clean(), testing::goldenBytes(sheet().golden));
   }
 
   const SheetJob& sheet() const { return std::get<0>(GetParam()); }
@@ -477,9 +480,10 @@ TEST_P(FaultMatrixTest, TwoFaultsInARowThenAWholePrint) {
   EXPECT_EQ(findings.count(), 0) << findings.shown();
 }
 
-// The first and the last byte, against the sheet's own figures rather than the model.
+// The first and the last byte, against the sheet's golden figures rather than the model.
 TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
-  const SheetJob& sheet = GetParam();
+  const std::vector<std::string> lines = testing::goldenLines(GetParam().golden);
+  const std::size_t bytes = testing::goldenBytes(GetParam().golden).size();
   const std::string& clean = matrix().clean();
   {
     const Outcome outcome = matrix().rig().play({{0, 0x20}}, Driver::Menu, LastJob::Whole);
@@ -493,15 +497,13 @@ TEST_P(FaultMatrixTest, AFaultOnTheFirstOrTheLastByte) {
   {
     // The last byte is the line feed of the last line: its carriage return was taken, and the
     // printer still stands behind the last line's text.
-    const Outcome outcome =
-        matrix().rig().play({{sheet.bytes - 1, 0x01}}, Driver::Menu, LastJob::Whole);
+    const Outcome outcome = matrix().rig().play({{bytes - 1, 0x01}}, Driver::Menu, LastJob::Whole);
     ASSERT_EQ(outcome.atRecovery.size(), 1u);
-    EXPECT_EQ(outcome.atRecovery[0].received, sheet.bytes - 1);
-    EXPECT_EQ(outcome.atRecovery[0].column, static_cast<int>(sheet.lastLineLength));
+    EXPECT_EQ(outcome.atRecovery[0].received, bytes - 1);
+    EXPECT_EQ(outcome.atRecovery[0].column, static_cast<int>(lines.back().size()));
     EXPECT_EQ(outcome.atRecovery[0].screenDifference, "");
-    const bool closesLine = sheet.lastLineLength + sheet.firstLineLength > PrinterPort::width;
-    EXPECT_EQ(outcome.received,
-              clean.substr(0, sheet.bytes - 1) + (closesLine ? "\r\n" : "") + clean);
+    const bool closesLine = lines.back().size() + lines.front().size() > PrinterPort::width;
+    EXPECT_EQ(outcome.received, clean.substr(0, bytes - 1) + (closesLine ? "\r\n" : "") + clean);
     EXPECT_EQ(outcome.column, 0);
     EXPECT_TRUE(outcome.backAtMenu);
   }

@@ -13,6 +13,7 @@
 #include "console/code_page_437.h"
 #include "protocol/key_decoder.h"
 #include "protocol/screen_encoding.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_locale.h"
 
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"\xC3\xA9\xE2\x94\x8C", "\x8F\xAB\xB1\xA8\xA3"}},
                    // é; あ and the katakana, each one '?'; x.
                    {{"\xC3\xA9??x", "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x"}}}),
-    [](const ::testing::TestParamInfo<LocaleCase>& param) { return param.param.name; });
+    testing::caseName);
 
 }  // namespace
 }  // namespace parchmentwardenry

@@ -2,6 +2,7 @@
 
 #include "shell/display_check.h"
 #include "shell/printer_recovery_screen.h"
+#include "tests/support/golden.h"
 #include "tests/support/program_fixture.h"
 
 namespace parchmentwardenry {
@@ -59,7 +60,7 @@ TEST_F(RecoveryTest, AFaultInTheTwentiethLineLeavesTheAcceptedPrefixAndTheNextJo
   EXPECT_EQ(std::count(firstJob.begin(), firstJob.end(), '\n'), 19);
   // The printer stands at column 10: the next job's 0-length first line continues that line.
   const std::string secondJob = printer.received.substr(refused);
-  EXPECT_EQ(secondJob.size(), testing::sheetJob('d').bytes);
+  EXPECT_EQ(secondJob.size(), testing::goldenBytes(testing::sheetJob('d').golden).size());
   EXPECT_EQ(port.column(), 0);
 }
 

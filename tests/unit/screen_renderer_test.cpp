@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/code_page_437.h"
+#include "tests/support/case_name.h"
 #include "tests/support/pc_palette.h"
 #include "tests/support/utf8.h"
 
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         RandomCase{
             "Latin1DecSpecialGraphics", latin1Traits({}), {.character = shownInLatin1}, true}),
-    [](const ::testing::TestParamInfo<RandomCase>& param) { return param.param.name; });
+    testing::caseName);
 
 }  // namespace
 }  // namespace parchmentwardenry

@@ -25,6 +25,7 @@
 
 #include "console/printer_port.h"
 #include "console/program_end.h"
+#include "tests/support/case_name.h"
 #include "tests/support/poll_waiter.h"
 #include "tests/support/scripted_printer.h"
 #include "tests/support/temp_directory.h"
@@ -210,14 +211,14 @@ TEST_F(SpoolerDestinationTest, OneSpoolerJobPerPrintJobAndNoneForAJobCutShort) {
 }
 
 struct LpCase {
-  const char* what;
+  const char* name;
   const char* script;  // the fake lp's body; the job is on its standard input
   std::chrono::milliseconds timeout;
   std::uint8_t status;
   const char* cause;  // nullptr: none
 };
 void PrintTo(const LpCase& tested, std::ostream* out) {
-  *out << tested.what;
+  *out << tested.name;
 }
 
 class LpOutcomeTest : public SpoolerDestinationTest,
@@ -279,10 +280,7 @@ const LpCase lpCases[] = {
      printer_status::timeout, "lp had not taken the whole sheet within 0.3 seconds"},
 };
 
-INSTANTIATE_TEST_SUITE_P(FakeLp, LpOutcomeTest, ::testing::ValuesIn(lpCases),
-                         [](const ::testing::TestParamInfo<LpCase>& param) {
-                           return param.param.what;
-                         });
+INSTANTIATE_TEST_SUITE_P(FakeLp, LpOutcomeTest, ::testing::ValuesIn(lpCases), testing::caseName);
 
 // lp's message is kept to 240 bytes, never ending within a character.
 TEST_F(SpoolerDestinationTest, ALongMessageIsCutAtAWholeCharacter) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/support/case_name.h"
 #include "tests/support/temp_directory.h"
 
 namespace parchmentwardenry {
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Which is the inner one, the environment cannot say.
         Environment{"GnuScreenAndTmux", "screen-256color", "truecolor", false, false, sty, tmux},
         Environment{"GnuScreenAndTmuxWithRgb", screenWithRgb, "truecolor", false, true, sty, tmux}),
-    [](const ::testing::TestParamInfo<Environment>& param) { return param.param.name; });
+    testing::caseName);
 
 // Entered by the entry's own smacs, the set could never be left, and the shell's text would come
 // in lines: the lines come from the VT100's set in G0 instead, left by choosing ASCII again.

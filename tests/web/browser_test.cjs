@@ -1,10 +1,15 @@
-// The web page's end-to-end tests, in headless Chromium through puppeteer-core: the page opened
-// from file:// with the network off, keys typed as a user types them, the screens compared cell
-// by cell with the terminal's expected screens, every sheet printed to PDF on A4 and Letter and
-// read back against tests/golden, a refused print, the blinking and the window's size.
+// The web page's end-to-end tests, in one browser engine: Chromium or Firefox ESR through
+// puppeteer-core, WebKitGTK through WebDriver and its print host. The page is opened from file://
+// with the network off, keys are typed as a user types them, the screens compared cell by cell
+// with the terminal's expected screens, every sheet printed by the page's own print call on A4 and
+// Letter and its PDF read back against tests/golden, a refused print, the blinking and the
+// window's size.
 //
-//   node browser_test.cjs --page HTML --screens JSON --golden DIR --chromium PATH --modules DIR
-//                         --output DIR --group GROUP [--pictures DIR]
+//   node browser_test.cjs --engine chromium|firefox|webkit --page HTML --screens JSON --golden DIR
+//                         --chromium PATH --firefox PATH --modules DIR --output DIR --group GROUP
+//                         [--pictures DIR]
+//
+// A group the engine cannot run says why and ends with the code 77, which CTest counts as skipped.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -18,6 +23,8 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
 }
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
 const {launchChromium} = require('./chromium.cjs');
+const {launchFirefox, printedPdf} = require('./firefox.cjs');
+const {launchWebKit, launchPrintHost} = require('./webkit.cjs');
 const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
@@ -36,23 +43,26 @@ async function openPage(browser, viewport = {width: 1024, height: 700}, before =
   const page = await browser.newPage();
   const outside = [];
   const errors = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const url = request.url();
-    if (url.startsWith('file:') || url.startsWith('data:')) {
-      request.continue();
-    } else {
-      outside.push(url);
-      request.abort();
-    }
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.setOfflineMode(true);
+  // WebKit's pages keep their own records of both (webkit.cjs).
+  if (page.setRequestInterception) {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const url = request.url();
+      if (url.startsWith('file:') || url.startsWith('data:')) {
+        request.continue();
+      } else {
+        outside.push(url);
+        request.abort();
+      }
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.setOfflineMode(true);
+  }
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(pageUrl);
-  page.outside = outside;
-  page.errors = errors;
+  page.outsideRequests = () => page.outside ? page.outside() : outside;
+  page.errors = () => page.pageErrors ? page.pageErrors() : errors;
   await settled(page);
   return page;
 }
@@ -169,7 +179,10 @@ async function facts(page, what) {
 }
 
 async function text(page, selector) {
-  return page.$eval(selector, (element) => element.hidden ? null : element.textContent);
+  return page.evaluate((wanted) => {
+    const element = document.querySelector(wanted);
+    return element.hidden ? null : element.textContent;
+  }, selector);
 }
 
 // --- The printed page, read back from the PDF's text ---
@@ -180,7 +193,7 @@ function pdfWords(pdf) {
   const pages = html.split('<page ').slice(1);
   return pages.map((page) => [...page.matchAll(
       /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
-    .map((m) => ({x: +m[1], y: +m[2], right: +m[3], text: decode(m[5])})));
+    .map((m) => ({x: +m[1], y: +m[2], right: +m[3], bottom: +m[4], text: decode(m[5])})));
 }
 
 function decode(html) {
@@ -193,8 +206,17 @@ function decode(html) {
 function pageRows(words) {
   const advances = words.map((word) => (word.right - word.x) / word.text.length)
     .sort((a, b) => a - b);
-  const advance = advances[Math.floor(advances.length / 2)];
+  let advance = advances[Math.floor(advances.length / 2)];
   const left = Math.min(...words.map((word) => word.x));
+  // An engine may set the characters a little closer or wider than the font's advance, which the
+  // words' widths give: the step between columns is taken from where the words start, first near
+  // the left edge, where a width's error cannot add up to half a column, then across the page.
+  for (const reach of [30, Infinity]) {
+    const placed = words.map((word) => word.x - left)
+      .filter((offset) => offset / advance >= 0.5 && offset / advance < reach);
+    const columns = placed.reduce((sum, offset) => sum + Math.round(offset / advance), 0);
+    if (columns > 0) advance = placed.reduce((sum, offset) => sum + offset, 0) / columns;
+  }
   // The words of one row stand within a point of each other; rows are a line's pitch apart.
   const tops = [];
   for (const top of words.map((word) => word.y).sort((a, b) => a - b)) {
@@ -224,13 +246,14 @@ function goldenLines(names) {
 
 // The golden lines of a sheet made of `names` as a PDF's text gives them back: blanks unseen
 // after the last word of a line and lines without words unseen before the first and after the
-// last, the common indent at the left.
-function goldenRows(names) {
+// last, the common indent at the left; and how many blank lines it starts with.
+function goldenSheet(names) {
   const lines = goldenLines(names).map((line) => line.replace(/\s+$/, ''));
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
-  while (lines.length && lines[0] === '') lines.shift();
+  let leading = 0;
+  for (; lines.length && lines[0] === ''; ++leading) lines.shift();
   const indent = Math.min(...lines.filter((line) => line).map((line) => line.search(/\S/)));
-  return lines.map((line) => line.slice(indent));
+  return {rows: lines.map((line) => line.slice(indent)), leading: leading};
 }
 
 // --- The groups ---
@@ -263,8 +286,8 @@ groups.screens = async function (browser) {
   await expectScreen(page, 'menuWithX');
   await type(page, ['\n']);
   await expectScreen(page, 'exitQuestion');
-  assert.deepEqual(page.outside, [], 'the page reached outside');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.outsideRequests(), [], 'the page reached outside');
+  assert.deepEqual(await page.errors(), []);
 };
 
 // The keys as a user types them: Backspace, Left Arrow, Esc, a paste, and Ctrl+C's end.
@@ -295,46 +318,201 @@ groups.keys = async function (browser) {
   assert.match(await text(page, '#ended'), /The program has ended/);
   assert.equal(await page.evaluate(() => document.activeElement.tagName), 'TEXTAREA',
     'the terminal kept the focus');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
-// Every sheet printed, then saved as PDF on A4 and on Letter: one page, every row as golden.
-groups.sheets = async function (browser) {
-  const page = await openPage(browser);
-  const pageTitle = await page.title();
-  for (const job of expected.printJobs) {
-    await printSheet(page, job);
-    await expectScreen(page, 'menu');
-    // Titled after the sheet while it printed, the page has its own title back.
-    const prints = await state(page, 'prints');
-    assert.equal(prints[prints.length - 1].title, job.title);
-    assert.equal(await page.title(), pageTitle, `the title after ${job.name}'s print`);
-    // The type is sized for the sheet's own lines, as many as the golden printout has.
-    const golden = goldenLines(job.golden);
-    assert.deepEqual([prints[prints.length - 1].lines, prints[prints.length - 1].columns],
-      [golden.length, Math.max(...golden.map((line) => line.length))], `${job.name}'s print style`);
-    for (const paper of papers) {
-      const pdf = path.join(options.output, `${job.name}-${paper}.pdf`);
-      await page.pdf({path: pdf, format: paper, preferCSSPageSize: false});
-      const pages = pdfWords(pdf);
-      assert.equal(pages.length, 1, `${job.name} on ${paper}: ${pages.length} pages`);
-      const shown = pageRows(pages[0]);
-      const want = goldenRows(job.golden);
-      assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), want,
-        `${job.name} on ${paper}`);
-      // Centred, and as large as fits: the text fills most of the page's width or height.
-      const size = paper === 'A4' ? [595.3, 841.9] : [612, 792];
-      const margin = 36;
-      assert.ok(Math.abs(shown.left - (size[0] - shown.right)) < shown.advance + 1,
-        `${job.name} on ${paper} is not centred: ${shown.left} and ${size[0] - shown.right}`);
-      const filled = Math.max((shown.right - shown.left) / (size[0] - 2 * margin),
-          (shown.bottom - shown.top) / (size[1] - 2 * margin));
-      assert.ok(filled > 0.85, `${job.name} on ${paper} fills only ${filled.toFixed(2)}`);
+// The papers' sizes, in points, and 3 mm.
+const paperSizes = {A4: [595.3, 841.9], Letter: [612, 792]};
+const centring = 3 * 72 / 25.4;
+
+// A sheet's PDF read back: one page, every row as golden, every line whole within the margins
+// the engine printed with ([top, right, bottom, left] in points), centred between them within
+// 3 mm, its `lines` counted with the blank ones at its top and bottom, and as large as fits: the
+// text fills most of the page's width or height. A word's box is its characters' advances
+// across, and the font's whole height down, more than a row's: down, a word stands within the
+// margins by its middle.
+function expectSheet(job, pdf, paper, margins, lines, what) {
+  const pages = pdfWords(pdf);
+  assert.equal(pages.length, 1, `${what}: ${pages.length} pages`);
+  const shown = pageRows(pages[0]);
+  const golden = goldenSheet(job.golden);
+  assert.deepEqual(shown.rows.map((row) => row.replace(/\s+$/, '')), golden.rows, what);
+  const [width, height] = paperSizes[paper];
+  const [top, right, bottom, left] = margins;
+  const outside = pages[0].filter((word) => word.x < left - 0.5 ||
+    word.right > width - right + 0.5 || (word.y + word.bottom) / 2 < top ||
+    (word.y + word.bottom) / 2 > height - bottom);
+  assert.deepEqual(outside.map((word) => `${word.text} at ${word.x.toFixed(1)}-` +
+    `${word.right.toFixed(1)}, ${word.y.toFixed(1)}-${word.bottom.toFixed(1)}`), [],
+  `${what}: words beyond the margins ${margins.map((margin) => margin.toFixed(1))}`);
+  const pitch = (shown.bottom - shown.top) / shown.rows.length;
+  const blankAbove = golden.leading;
+  // Preformatted text shows no line after its last line's end.
+  const shownLines = lines.length - (lines[lines.length - 1] === '' ? 1 : 0);
+  const blankBelow = shownLines - golden.rows.length - blankAbove;
+  const across = (shown.left - left) - (width - right - shown.right);
+  const down = (shown.top - blankAbove * pitch - top) -
+    (height - bottom - (shown.bottom + blankBelow * pitch));
+  assert.ok(Math.abs(across) / 2 <= centring && Math.abs(down) / 2 <= centring,
+    `${what} is not centred: ${(across / 2).toFixed(1)} pt across, ` +
+    `${(down / 2).toFixed(1)} pt down`);
+  const margin = 36;
+  const filled = Math.max((shown.right - shown.left) / (width - 2 * margin),
+    (shown.bottom - shown.top) / (height - 2 * margin));
+  assert.ok(filled > 0.85, `${what} fills only ${filled.toFixed(2)}`);
+}
+
+// The margins the page asks for in print (its @page rule), which Chromium and Firefox print with,
+// in points, [top, right, bottom, left].
+async function pageMargins(page) {
+  return page.evaluate(() => {
+    const rules = (list) => [...list]
+      .flatMap((rule) => [rule, ...(rule.cssRules ? rules(rule.cssRules) : [])]);
+    const pageRule = [...document.styleSheets].flatMap((sheet) => rules(sheet.cssRules))
+      .find((rule) => rule instanceof CSSPageRule);
+    const probe = document.createElement('div');
+    document.body.appendChild(probe);
+    const points = (side) => {
+      probe.style.width = pageRule ? pageRule.style.getPropertyValue('margin-' + side) || '0' : '0';
+      return probe.getBoundingClientRect().width * 0.75;
+    };
+    const margins = ['top', 'right', 'bottom', 'left'].map(points);
+    probe.remove();
+    return margins;
+  });
+}
+
+// Each print the page makes is seen at its 'beforeprint', in a copy of the print-only element as
+// it holds the sheet. Chromium's PDFs of the page, which the tests make, are prints too: they
+// are not the page's.
+async function watchPrints(page) {
+  await page.evaluate(() => {
+    window.printsSeen = [];
+    window.addEventListener('beforeprint', () => {
+      if (window.printsSeen.testPrinting) return;
+      window.printsSeen.push({sheet: document.getElementById('sheet').cloneNode(true)});
+    });
+  });
+}
+
+// Chromium's PDFs of the last print seen, each {paper, pdf}: its copy of the print-only element
+// put in the element's place meanwhile.
+async function printLastSeen(page, sheets) {
+  const swap = () => page.evaluate(() => {
+    const seen = window.printsSeen[window.printsSeen.length - 1];
+    const shown = document.getElementById('sheet');
+    shown.replaceWith(seen.sheet);
+    seen.sheet = shown;
+    window.printsSeen.testPrinting = !window.printsSeen.testPrinting;
+  });
+  await swap();
+  try {
+    for (const sheet of sheets) {
+      await page.pdf({path: sheet.pdf, format: sheet.paper, preferCSSPageSize: false});
+    }
+  } finally {
+    // The page's own element back in its place.
+    await swap();
+  }
+}
+
+// How each engine prints the sheets: runs of prints, each opening the page and giving back the
+// PDFs of each print as {paper, pdf, margins, what}.
+const printRuns = {
+  // Headless Chromium prints nothing itself: each sheet is printed as its print call held it,
+  // the copy taken at 'beforeprint' put back in the print-only element's place.
+  chromium: () => [{
+    async open() {
+      this.chromium = await launchChromium(puppeteer, options.chromium);
+      const page = await openPage(this.chromium.browser);
+      await watchPrints(page);
+      return page;
+    },
+    async printed(page, job) {
+      const margins = await pageMargins(page);
+      const sheets = papers.map((paper) => ({paper: paper, margins: margins,
+        pdf: path.join(options.output, `chromium-${job.name}-${paper}.pdf`),
+        what: `${job.name} on ${paper}`}));
+      await printLastSeen(page, sheets);
+      return sheets;
+    },
+    close() {
+      return this.chromium && this.chromium.close();
+    },
+  }],
+  // Firefox prints silently to a file: one launch for each paper.
+  firefox: () => papers.map((paper) => ({
+    file: path.join(options.output, `firefox-print-${paper}.pdf`),
+    async open() {
+      fs.rmSync(this.file, {force: true});
+      this.firefox = await launchFirefox(puppeteer, {executablePath: options.firefox,
+        print: {paper: paper, file: this.file}});
+      return openPage(this.firefox.browser);
+    },
+    async printed(page, job) {
+      const pdf = path.join(options.output, `firefox-${job.name}-${paper}.pdf`);
+      fs.renameSync(await printedPdf(this.file), pdf);
+      return [{paper: paper, pdf: pdf, margins: await pageMargins(page),
+        what: `${job.name} on ${paper}`}];
+    },
+    close() {
+      return this.firefox && this.firefox.close();
+    },
+  })),
+  // WebKitGTK prints with its print settings' margins: the print host's default ones, and none.
+  webkit: () => papers.flatMap((paper) => ['default', 'none'].map((margins) => ({
+    async open() {
+      this.host = await launchPrintHost(pageUrl, paper, margins, options.output);
+      this.host.errors = () => this.host.evaluate(() => window.pageErrors);
+      await settled(this.host);
+      return this.host;
+    },
+    async printed(page, job) {
+      const print = await page.nextPrint();
+      assert.ok(print.printed, `${job.name} on ${paper}: ${print.error}`);
+      const pdf = path.join(options.output, `webkit-${job.name}-${paper}-${margins}-margins.pdf`);
+      fs.renameSync(print.printed, pdf);
+      return [{paper: paper, pdf: pdf, margins: print.margins,
+        what: `${job.name} on ${paper} with ${margins} margins`}];
+    },
+    close() {
+      return this.host && this.host.close();
+    },
+  }))),
+};
+
+// Every sheet printed by the page's own print call, on A4 and on Letter, and read back.
+groups.sheets = async function () {
+  for (const run of printRuns[options.engine]()) {
+    try {
+      const page = await run.open();
+      const pageTitle = await page.evaluate(() => document.title);
+      for (const job of expected.printJobs) {
+        await printSheet(page, job);
+        await expectScreen(page, 'menu');
+        // Titled after the sheet while it printed, the page has its own title back.
+        const prints = await state(page, 'prints');
+        const print = prints[prints.length - 1];
+        assert.equal(print.title, job.title);
+        assert.equal(await page.evaluate(() => document.title), pageTitle,
+          `the title after ${job.name}'s print`);
+        // The type is sized for the sheet's own lines, as many as the golden printout has.
+        const golden = goldenLines(job.golden);
+        assert.deepEqual([print.lines, print.columns],
+          [golden.length, Math.max(...golden.map((line) => line.length))],
+          `${job.name}'s print style`);
+        for (const sheet of await run.printed(page, job)) {
+          expectSheet(job, sheet.pdf, sheet.paper, sheet.margins, golden, sheet.what);
+        }
+      }
+      assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await run.close();
     }
   }
-  assert.deepEqual(await state(page, 'printed'), expected.printJobs.map((job) => job.title));
-  assert.deepEqual(page.errors, []);
 };
+groups.sheets.launches = true;
 
 // A refused print is a printer fault: the recovery screen, its cause below the screen; "y"
 // tries again, "n" leads to the display check and the end.
@@ -347,8 +525,6 @@ groups.faults = async function (browser) {
   const page = await openPage(browser, undefined, refusing);
   await printSheet(page, jobOf('SpellBook'));
   await expectScreen(page, 'recovery');
-  // The recovery screen's four tones, the sound allowed since the first key.
-  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4, {timeout: screenWait});
   assert.equal(await text(page, '#cause'), 'The browser refused to print: printing is not allowed here');
   await type(page, ['y', '\n']);
   await expectScreen(page, 'menu');
@@ -366,7 +542,33 @@ groups.faults = async function (browser) {
   await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
   await expectScreen(page, 'noticeAfterScrolling');
   assert.deepEqual(await state(page, 'printed'), []);
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
+};
+
+// The recovery screen's four tones, the sound allowed since the first key: where the engine has
+// a sound device to play them on.
+groups.tones = async function (browser) {
+  const page = await openPage(browser, undefined, () => {
+    window.print = () => {
+      throw new Error('printing is not allowed here');
+    };
+  });
+  await type(page, ['q', 'Backspace']);
+  const sound = await page.evaluate(async () => {
+    const audio = new AudioContext();
+    await Promise.race([audio.resume(), new Promise((resolve) => setTimeout(resolve, 2000))]);
+    const state = audio.state;
+    audio.close();
+    return state;
+  });
+  if (sound !== 'running') {
+    throw new Skip(`the engine plays no sound here: its AudioContext stays ${sound} after a key`);
+  }
+  await printSheet(page, jobOf('SpellBook'));
+  await expectScreen(page, 'recovery');
+  await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed === 4,
+    {timeout: screenWait});
+  assert.deepEqual(await page.errors(), []);
 };
 
 // The display check's box blinks: covered in one phase, shown in the other, the buffer the same.
@@ -421,23 +623,27 @@ groups.blinking = async function (browser) {
     await page.evaluate((shown) => {
       document.body.dataset.blink = shown;
     }, phase);
-    const shot = await page.screenshot({clip: box, encoding: 'base64'});
-    return page.evaluate(async (data) => {
+    // The whole viewport, as every engine's driver takes it, the box cut from it in the page.
+    const shot = await page.screenshot({encoding: 'base64'});
+    return page.evaluate(async (data, clip) => {
       const image = new Image();
       image.src = 'data:image/png;base64,' + data;
       await image.decode();
+      const scale = image.width / window.innerWidth;
+      const [x, y, width, height] = [clip.x, clip.y, clip.width, clip.height]
+        .map((length) => Math.round(length * scale));
       const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
+      canvas.width = width;
+      canvas.height = height;
       const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      context.drawImage(image, x, y, width, height, 0, 0, width, height);
+      const pixels = context.getImageData(0, 0, width, height).data;
       let red = 0;
       for (let i = 0; i < pixels.length; i += 4) {
         if (pixels[i] > 0x80 && pixels[i + 1] < 0x40 && pixels[i + 2] < 0x40) ++red;
       }
       return red / (pixels.length / 4);
-    }, shot);
+    }, shot, box);
   };
   const shown = await redIn('shown');
   const covered = await redIn('covered');
@@ -445,11 +651,27 @@ groups.blinking = async function (browser) {
   assert.equal(covered, 0, 'the covered box still shows red');
   await expectScreen(page, 'displayCheckBelowRecovery');
   assert.equal(await page.evaluate(() => window.parchmentwardenry.term.options.cursorBlink), true);
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
-// The screen takes the largest whole-pixel cell that fits and follows resizes; a window too
-// small shows the terminal program's notice, counted in 6 x 12 cells.
+// Windows too small for the screen, and the terminal program's notice in them, counted in 6 x 12
+// cells with the room below the screen left out: each engine's windows too low or too narrow
+// (480 / 6 = 80 columns, (347 - 48) / 12 = 24 rows), and the one it ends at, with the notice's
+// whole text (300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows). WebKit's MiniBrowser is never
+// narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
+const tooSmallWindows = {
+  chromium: [[480, 347, '80x24'], [300, 1000, '50x79']],
+  firefox: [[480, 347, '80x24'], [300, 1000, '50x79']],
+  webkit: [[480, 347, '80x24'], [460, 1000, '76x79']],
+};
+const smallWindows = {
+  chromium: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
+  firefox: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
+  webkit: [460, 200, 'The terminal must be at least 80x25; it is 76x12 now.'],
+};
+
+// The screen takes the largest whole-pixel cell that fits and follows resizes, however small the
+// window got on the way; a window too small shows the terminal program's notice.
 groups.size = async function (browser) {
   const page = await openPage(browser, {width: 1000, height: 700});
   const screenSize = () => page.evaluate(() => {
@@ -457,10 +679,20 @@ groups.size = async function (browser) {
     return document.getElementById('screen').classList.contains('out-of-sight') ? null :
       [area.clientWidth, area.clientHeight];
   });
+  // The screen at `cells` for the window `width` x `height`, once the page has followed it.
+  const resized = async (width, height, cells) => {
+    await page.setViewport({width: width, height: height});
+    await page.waitForFunction((want) => {
+      const area = document.querySelector('.xterm-screen');
+      return !document.getElementById('screen').classList.contains('out-of-sight') &&
+        area.clientWidth === want[0] && area.clientHeight === want[1];
+    }, {timeout: 3000}, cells).catch(() => {});
+    assert.deepEqual(await screenSize(), cells, `the screen in ${width}x${height}`);
+  };
   // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
-  assert.deepEqual(await screenSize(), [960, 600]);
+  assert.deepEqual(await screenSize(), [960, 600], 'the screen in 1000x700');
   // Too low for 25 rows of 12 pixels, and too narrow for 80 columns of 6: the notice, at once.
-  for (const [width, height, notice] of [[480, 347, '80x24'], [300, 1000, '50x79']]) {
+  for (const [width, height, notice] of tooSmallWindows[options.engine]) {
     await page.setViewport({width: width, height: height});
     await page.waitForFunction((size) => {
       const shown = document.getElementById('notice');
@@ -468,34 +700,33 @@ groups.size = async function (browser) {
     }, {timeout: screenWait}, notice);
     assert.equal(await screenSize(), null, `${width}x${height}`);
   }
-  for (const [width, height, cells] of [[640, 400, [560, 350]], [1600, 1000, [1520, 950]]]) {
-    await page.setViewport({width: width, height: height});
-    await page.waitForFunction((w) => window.parchmentwardenry.cell.width === w, {},
-      cells[0] / 80);
-    assert.deepEqual(await screenSize(), cells, `${width}x${height}`);
-  }
-  // A resize storm, then a window too small: 300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows, the
-  // room below the screen left out.
+  await resized(640, 400, [560, 350]);
+  await resized(1600, 1000, [1520, 950]);
+  // A resize storm, then a window too small.
+  const [smallWidth, smallHeight, smallNotice] = smallWindows[options.engine];
   for (let i = 0; i < 40; ++i) await page.setViewport({width: 500 + i * 20, height: 400 + i * 10});
-  await page.setViewport({width: 300, height: 200});
+  await page.setViewport({width: smallWidth, height: smallHeight});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
-  assert.equal(await text(page, '#notice'), 'The terminal must be at least 80x25; it is 50x12\nnow.');
+  assert.equal(await text(page, '#notice'), smallNotice);
   assert.equal(await screenSize(), null);
-  // 80 x 25 cells of 6 x 12 and the room below them fit in 480 x 348, and not in one row less.
+  // 80 x 25 cells of 6 x 12 and the room below them fit in 480 x 348, and not in one row less;
+  // 8 x 16 cells in 640 x 448.
   await page.setViewport({width: 480, height: 347});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   await page.setViewport({width: 480, height: 348});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
-  assert.deepEqual(await screenSize(), [480, 300]);
-  await page.setViewport({width: 300, height: 200});
+  assert.deepEqual(await screenSize(), [480, 300], 'the screen in 480x348');
+  // From the smallest cells the screen grows back to the size the window allows.
+  await resized(1000, 700, [960, 600]);
+  await resized(640, 448, [640, 400]);
+  await resized(1000, 700, [960, 600]);
+  await page.setViewport({width: smallWidth, height: smallHeight});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   // Keys typed meanwhile are dropped, as on the terminal, and the screen stands as it was.
   await type(page, ['x', '\n']);
-  await page.setViewport({width: 1000, height: 700});
+  await resized(1000, 700, [960, 600]);
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
-  // From the smallest cells back to the size the window allows.
-  assert.deepEqual(await screenSize(), [960, 600]);
   // At two device pixels to a pixel, and three, the rows are as high as at one.
   for (const devicePixels of [2, 3]) {
     const viewport = {width: 1000, height: 700, deviceScaleFactor: devicePixels};
@@ -506,7 +737,7 @@ groups.size = async function (browser) {
     assert.deepEqual(area, [640, 400], `${devicePixels} device pixels to a pixel`);
     await dense.close();
   }
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
 };
 
 // The exit question's "y" ends the program: the last screen stays, and it starts again.
@@ -541,7 +772,7 @@ groups.end = async function (browser) {
     .match(/<script type="application\/wasm" id="wasm">([^<]*)<\/script>/)[1], 'base64');
   assert.deepEqual(handed, [held.length,
     require('node:crypto').createHash('sha256').update(held).digest('hex')]);
-  assert.deepEqual(decoding.errors, []);
+  assert.deepEqual(await decoding.errors(), []);
   // A browser that cannot start the program says so, and why.
   const unstarted = await openBare(browser, () => {
     WebAssembly.instantiate = () => Promise.reject(new Error('no room for it'));
@@ -555,18 +786,35 @@ groups.end = async function (browser) {
   });
   assert.match(await text(bare, '#needs'), /needs WebAssembly/);
   // One without scripts, too.
-  const scriptless = await browser.newPage();
-  await scriptless.setJavaScriptEnabled(false);
-  await scriptless.goto(pageUrl);
-  assert.match(await scriptless.evaluate(() => document.body.innerText),
-    /needs JavaScript and WebAssembly: turn JavaScript on/);
-  assert.deepEqual(page.errors, []);
+  await withoutScripts(browser, async (scriptless) => {
+    await scriptless.goto(pageUrl);
+    assert.match(await scriptless.evaluate(() => document.body.innerText),
+      /needs JavaScript and WebAssembly: turn JavaScript on/);
+  });
+  assert.deepEqual(await page.errors(), []);
 };
+
+// `use` given a page that runs no scripts of its own. Firefox turns scripts off only for the
+// whole browser.
+async function withoutScripts(browser, use) {
+  if (options.engine !== 'firefox') {
+    const page = await browser.newPage();
+    await page.setJavaScriptEnabled(false);
+    return use(page);
+  }
+  const firefox = await launchFirefox(puppeteer, {executablePath: options.firefox,
+    preferences: {'javascript.enabled': false}});
+  try {
+    return await use(await firefox.browser.newPage());
+  } finally {
+    await firefox.close();
+  }
+}
 
 // The page, not waited for: with `before` it cannot start the program.
 async function openBare(browser, before) {
   const page = await browser.newPage();
-  await page.setOfflineMode(true);
+  if (page.setOfflineMode) await page.setOfflineMode(true);
   await page.evaluateOnNewDocument(before);
   await page.goto(pageUrl);
   return page;
@@ -584,12 +832,13 @@ async function shoot(page, name, directory = options.output) {
 groups.pictures = async function (browser) {
   const page = await openPage(browser, {width: 800, height: 450});
   await shoot(page, 'menu', options.pictures);
+  await watchPrints(page);
   await type(page, ['s', '\n']);
   await shoot(page, 'question');
   await type(page, ['n', '\n']);
   await expectScreen(page, 'menu');
   const pdf = path.join(options.output, 'printed-sheet.pdf');
-  await page.pdf({path: pdf, format: 'A4'});
+  await printLastSeen(page, [{paper: 'A4', pdf: pdf}]);
   childProcess.execFileSync('pdftoppm', ['-png', '-singlefile', '-r', '64', pdf,
     path.join(options.pictures, 'printed-sheet')]);
   await page.evaluate(() => {
@@ -600,19 +849,38 @@ groups.pictures = async function (browser) {
   await shoot(page, 'recovery');
 };
 
+// Each engine's browser for the groups, launched afresh for each group.
+const launchers = {
+  chromium: () => launchChromium(puppeteer, options.chromium),
+  firefox: () => launchFirefox(puppeteer, {executablePath: options.firefox}),
+  webkit: () => launchWebKit(options.output),
+};
+// A group the engine cannot run, and why. CTest counts a test that ends with this code as skipped.
+class Skip extends Error {}
+const skipped = 77;
+
 async function main() {
   const group = groups[options.group];
   if (!group) throw new Error('no group ' + options.group);
-  const chromium = await launchChromium(puppeteer, options.chromium);
-  try {
-    await group(chromium.browser);
-  } finally {
-    await chromium.close();
+  if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
+  if (group.launches) {
+    await group();
+  } else {
+    const engine = await launchers[options.engine]();
+    try {
+      await group(engine.browser);
+    } finally {
+      await engine.close();
+    }
   }
-  console.log(`${options.group}: passed`);
+  console.log(`${options.group} in ${options.engine}: passed`);
 }
 
 main().catch((error) => {
+  if (error instanceof Skip) {
+    console.log(`${options.group} in ${options.engine}: SKIPPED, ${error.message}`);
+    process.exit(skipped);
+  }
   console.error(error && error.stack || error);
   process.exit(1);
 });

@@ -97,11 +97,9 @@ std::string paletteJson() {
 }  // namespace
 
 int main() {
-  std::vector<SheetJob> printed = sheetJobs();
-  printed.push_back(characterWithAllSections());
-  std::string json = "{\"jobs\": " + jobsJson(sheetJobs()) +
-                     ",\n\"printJobs\": " + jobsJson(printed) + ",\n\"palette\": " + paletteJson() +
-                     ",\n\"screens\": {";
+  std::string json = "{\"jobs\": " + jobsJson(sheetJobs()) + ",\n\"printJobs\": " +
+                     jobsJson(parchmentwardenry::testing::jobsAndAllSections()) +
+                     ",\n\"palette\": " + paletteJson() + ",\n\"screens\": {";
   bool first = true;
   for (const Named& named : screens()) {
     json += first ? "\n" : ",\n";

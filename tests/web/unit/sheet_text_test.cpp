@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/case_name.h"
+
 namespace parchmentwardenry {
 namespace {
 
@@ -27,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetTextCase{"BoxAndShade", "\xDA\xC4\xBF\xB0\xDB\r\n", "┌─┐░█\n"},
                       SheetTextCase{"Accented", "\x82\x9C\xAB\r\n", "é£½\n"},
                       SheetTextCase{"NoLineEnd", "last", "last"}, SheetTextCase{"Nothing", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 }  // namespace
 }  // namespace parchmentwardenry
