@@ -1,5 +1,6 @@
-# The project's commands: `make run`, `make test` and `make package`. Each installs what it needs,
-# then configures and builds as needed.
+# The project's commands: `make run`, `make test`, `make package`, `make build`, `make web`,
+# `make pictures`, `make bench`, `make fuzz` and `make builds`. Each installs what it needs, then
+# configures and builds as needed. `make clean` removes the build directories.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang

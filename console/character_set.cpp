@@ -9,56 +9,40 @@ namespace parchmentwardenry {
 
 namespace {
 
-constexpr char unknownStandIn = '?';
+constexpr std::string_view unknownStandIn = "?";
 
-// UTF-8's states within a character: the continuation bytes still to come, and for the first of
-// them the narrower range some lead bytes allow, which rules out overlong forms, surrogates and
-// values past U+10FFFF.
-enum Utf8State : std::uint8_t {
-  Between = 0,
-  OneMore,
-  TwoMore,
-  ThreeMore,
-  AfterE0,  // A0-BF, then one more
-  AfterED,  // 80-9F, then one more
-  AfterF0,  // 90-BF, then two more
-  AfterF4,  // 80-8F, then two more
-  Utf8States
-};
+void fill(CharacterSet::Steps& steps, utf8::ByteRange bytes, std::uint8_t step) {
+  std::fill(steps.begin() + bytes.first, steps.begin() + bytes.last + 1, step);
+}
 
-// The bytes from `first` to `last` lead from state `from` to `to`.
-struct Utf8Range {
-  Utf8State from;
-  std::uint8_t first;
-  std::uint8_t last;
-  std::uint8_t to;
-};
-constexpr Utf8Range utf8Ranges[] = {
-    {Between, 0xC2, 0xDF, OneMore},
-    {Between, 0xE0, 0xE0, AfterE0},
-    {Between, 0xE1, 0xEC, TwoMore},
-    {Between, 0xED, 0xED, AfterED},
-    {Between, 0xEE, 0xEF, TwoMore},
-    {Between, 0xF0, 0xF0, AfterF0},
-    {Between, 0xF1, 0xF3, ThreeMore},
-    {Between, 0xF4, 0xF4, AfterF4},
-    {OneMore, 0x80, 0xBF, CharacterSet::ends},
-    {TwoMore, 0x80, 0xBF, OneMore},
-    {ThreeMore, 0x80, 0xBF, TwoMore},
-    {AfterE0, 0xA0, 0xBF, OneMore},
-    {AfterED, 0x80, 0x9F, OneMore},
-    {AfterF0, 0x90, 0xBF, TwoMore},
-    {AfterF4, 0x80, 0x8F, TwoMore},
-};
-
+// UTF-8's steps, from its leads: a state for each count of continuation bytes still to come and
+// the range the next of them must fall in.
 std::vector<CharacterSet::Steps> utf8Steps() {
-  std::vector<CharacterSet::Steps> steps(Utf8States);
-  for (std::size_t s = OneMore; s < Utf8States; ++s) steps[s].fill(CharacterSet::notPart);
+  struct Awaited {
+    std::size_t more;
+    utf8::ByteRange next;
+    bool operator==(const Awaited&) const = default;
+  };
+  std::vector<Awaited> states{{0, {}}};
+  std::vector<CharacterSet::Steps> steps(1);
   // Between characters a byte that leads none (80-C1, F5-FF) ends at once, as no character.
-  steps[Between].fill(CharacterSet::ends);
-  for (const Utf8Range& range : utf8Ranges) {
-    std::fill(steps[range.from].begin() + range.first, steps[range.from].begin() + range.last + 1,
-              range.to);
+  steps.front().fill(CharacterSet::ends);
+  const auto stateOf = [&states, &steps](const Awaited& awaited) {
+    const auto found = std::find(states.begin(), states.end(), awaited);
+    if (found != states.end()) return static_cast<std::uint8_t>(found - states.begin());
+    states.push_back(awaited);
+    steps.emplace_back().fill(CharacterSet::notPart);
+    return static_cast<std::uint8_t>(states.size() - 1);
+  };
+  for (const utf8::Lead& lead : utf8::leads) {
+    const std::uint8_t next = stateOf({lead.length - 1, lead.second});
+    fill(steps.front(), lead.bytes, next);
+  }
+  for (std::size_t s = 1; s < states.size(); ++s) {
+    const Awaited awaited = states[s];
+    const std::uint8_t next =
+        awaited.more == 1 ? CharacterSet::ends : stateOf({awaited.more - 1, utf8::continuations});
+    fill(steps[s], awaited.next, next);
   }
   return steps;
 }
@@ -119,25 +103,12 @@ const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
 }
 
 std::string CharacterSet::encode(std::string_view text) const {
-  std::string encoded;
-  while (!text.empty()) {
-    const auto [code, length] = utf8::decode(text);
-    if (!code) {
-      // Each byte of an ill-formed sequence is one stand-in.
-      encoded += unknownStandIn;
-      text.remove_prefix(1);
-      continue;
-    }
-    if (kind == Kind::Utf8 || *code < 0x80) {
-      encoded += text.substr(0, length);
-    } else if (const Character* const character = sendable(*code)) {
-      encoded += character->bytes;
-    } else {
-      encoded += unknownStandIn;
-    }
-    text.remove_prefix(length);
-  }
-  return encoded;
+  return utf8::convertEach(text, [this](char32_t code, std::string_view bytes) {
+    if (kind == Kind::Utf8 || code < 0x80) return bytes;
+    if (const Character* const character = sendable(code))
+      return std::string_view(character->bytes);
+    return unknownStandIn;
+  });
 }
 
 std::string CharacterSet::decode(std::string_view text) const {

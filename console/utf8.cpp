@@ -2,6 +2,15 @@
 
 namespace parchmentwardenry::utf8 {
 
+std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  std::size_t cut = limit;
+  for (int back = 0; back < 3 && cut > 0 && isContinuation(static_cast<unsigned char>(text[cut]));
+       ++back)
+    --cut;
+  return cut;
+}
+
 void append(std::string& out, char32_t u) {
   constexpr char32_t replacementCharacter = 0xFFFD;
   if (u > maxCodePoint || isSurrogate(u)) u = replacementCharacter;

@@ -10,7 +10,7 @@ namespace parchmentwardenry {
 
 namespace {
 
-constexpr char replacement = '?';
+constexpr std::string_view replacement = "?";
 
 struct CodeRange {
   char32_t first;
@@ -42,28 +42,9 @@ bool isControl(char32_t code) {
 }  // namespace
 
 std::string shownSafely(std::string_view text) {
-  std::string shown;
-  while (!text.empty()) {
-    const auto [code, length] = utf8::decode(text);
-    if (!code || isControl(*code)) {
-      // Each byte of an ill-formed sequence is one replacement.
-      shown += replacement;
-      text.remove_prefix(code ? length : 1);
-    } else {
-      shown += text.substr(0, length);
-      text.remove_prefix(length);
-    }
-  }
-  return shown;
-}
-
-std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text.size();
-  std::size_t cut = limit;
-  for (int back = 0;
-       back < 3 && cut > 0 && utf8::isContinuation(static_cast<unsigned char>(text[cut])); ++back)
-    --cut;
-  return cut;
+  return utf8::convertEach(text, [](char32_t code, std::string_view bytes) {
+    return isControl(code) ? replacement : bytes;
+  });
 }
 
 void FaultCauses::add(std::string_view cause) {
@@ -79,17 +60,6 @@ bool FaultCauses::writeTo(std::FILE* out, const CharacterSet& set) const {
   for (const std::string& cause : causes_)
     written = std::fputs(messageLine(set.encode(cause)).c_str(), out) >= 0 && written;
   return std::fflush(out) == 0 && written;
-}
-
-std::string inSeconds(std::chrono::milliseconds time) {
-  const auto count = time.count();
-  std::string seconds = std::to_string(count / 1000);
-  if (count % 1000 != 0) {
-    seconds += '.';
-    seconds += std::to_string(count % 1000 / 100);
-  }
-  seconds += count == 1000 ? " second" : " seconds";
-  return seconds;
 }
 
 }  // namespace parchmentwardenry

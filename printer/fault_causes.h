@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -28,10 +27,5 @@ class FaultCauses {
 // category Cf: U+200B, U+202E, U+2066 ...) and every byte that starts no well-formed UTF-8
 // character replaced by '?'.
 std::string shownSafely(std::string_view text);
-// How many bytes of `text`, at most `limit`, hold whole UTF-8 characters only.
-std::size_t wholeCharacters(std::string_view text, std::size_t limit);
-
-// A time-out as a cause says it: "20 seconds", "1 second", "0.3 seconds".
-std::string inSeconds(std::chrono::milliseconds time);
 
 }  // namespace parchmentwardenry

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "printer/in_seconds.h"
 #include "printer/line_printer.h"
 
 namespace parchmentwardenry {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/utf8.h"
+#include "printer/in_seconds.h"
 #include "printer/lp_process.h"
 #include "printer/text_fit.h"
 
@@ -28,7 +30,7 @@ std::string messageOf(std::string_view output, const CharacterSet& set) {
   if (const auto lineStart = output.find_last_of('\n'); lineStart != std::string_view::npos)
     output.remove_prefix(lineStart + 1);
   std::string message = set.decode(output);
-  message.resize(wholeCharacters(message, longestMessage));
+  message.resize(utf8::wholeCharacters(message, longestMessage));
   return message;
 }
 

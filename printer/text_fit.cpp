@@ -8,8 +8,8 @@ namespace parchmentwardenry {
 
 namespace {
 
-// A page size and its margins in points, as the generic PDF printer's PPD gives them: about the
-// margins most printers keep.
+// The page sizes, and the margins kept on either, in points, as the generic PDF printer's PPD
+// gives them: about the margins most printers keep.
 struct Paper {
   int width;
   int height;

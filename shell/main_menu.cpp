@@ -5,7 +5,6 @@
 
 #include "console/code_page_437.h"
 #include "console/program_end.h"
-#include "shell/recovery.h"
 #include "shell/sheet_table.h"
 
 namespace parchmentwardenry {

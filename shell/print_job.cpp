@@ -1,6 +1,5 @@
 #include "shell/print_job.h"
 
-#include "shell/recovery.h"
 #include "shell/sheet_table.h"
 
 namespace parchmentwardenry {

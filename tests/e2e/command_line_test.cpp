@@ -9,10 +9,10 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -141,14 +141,14 @@ std::set<int> statusesListed(const std::string& text, const std::string& heading
                              const std::string& nextHeading, StatusesOf statusesOf) {
   std::set<int> statuses;
   std::istringstream lines(text.substr(text.find(heading) + heading.size()));
-  const std::regex number("[0-9]+");
+  constexpr std::string_view digits = "0123456789";
   std::string previous;
   for (std::string line; std::getline(lines, line) && !line.starts_with(nextHeading);
        previous = line) {
     const std::string numbers = statusesOf(line, previous);
-    for (auto match = std::sregex_iterator(numbers.begin(), numbers.end(), number);
-         match != std::sregex_iterator(); ++match) {
-      statuses.insert(std::stoi(match->str()));
+    for (std::size_t start = numbers.find_first_of(digits); start != std::string::npos;
+         start = numbers.find_first_of(digits, numbers.find_first_not_of(digits, start))) {
+      statuses.insert(std::stoi(numbers.substr(start)));
     }
   }
   return statuses;

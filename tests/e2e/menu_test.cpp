@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/e2e/program_test.h"
 #include "tests/support/case_name.h"
@@ -9,6 +13,16 @@ namespace parchmentwardenry::e2e {
 namespace {
 
 using MenuTest = ProgramTest;
+
+// The answers' rule is the console's and the menu's, tested there case by case: end to end, one
+// answer that ends the program and one that does not are enough.
+template <class Answer>
+Answer named(const std::vector<Answer>& answers, std::string_view name) {
+  const auto found = std::find_if(answers.begin(), answers.end(),
+                                  [name](const Answer& answer) { return answer.name == name; });
+  if (found == answers.end()) throw std::invalid_argument("no answer " + std::string(name));
+  return *found;
+}
 
 TEST_F(MenuTest, DrawsEveryRowInItsColoursOnBlack) {
   PtySession& s = start();
@@ -39,7 +53,8 @@ TEST_P(UnknownAnswerTest, RedrawsTheIdenticalMenuWithoutTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnknownAnswerTest,
-                         ::testing::ValuesIn(testing::unknownMenuAnswers()), testing::caseName);
+                         ::testing::Values(named(testing::unknownMenuAnswers(), "LetterThenBlank")),
+                         testing::caseName);
 
 class ExitAnswerTest : public ProgramTest,
                        public ::testing::WithParamInterface<testing::ExitAnswer> {};
@@ -63,7 +78,9 @@ TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerBringsTheMenuBack) 
   EXPECT_EQ(s.cursor(), (CursorPosition{13, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::exitAnswers()),
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest,
+                         ::testing::Values(named(testing::exitAnswers(), "LowerY"),
+                                           named(testing::exitAnswers(), "LowerN")),
                          testing::caseName);
 
 }  // namespace

@@ -59,9 +59,9 @@ TEST_P(PrintTest, NoAppendsExactlyTheSheetAndTheMenuReturns) {
 INSTANTIATE_TEST_SUITE_P(Sheets, PrintTest, ::testing::ValuesIn(testing::jobsAndAllSections()),
                          testing::caseName);
 
-using CharacterQuestionsTest = ProgramTest;
+using CharacterQuestionsInTheProgramTest = ProgramTest;
 
-TEST_F(CharacterQuestionsTest, AskedOnRowsTwoToFiveAndAgainAfterAnEmptyAnswer) {
+TEST_F(CharacterQuestionsInTheProgramTest, AskedOnRowsTwoToFiveAndAgainAfterAnEmptyAnswer) {
   const char* const questions[] = {"Is your character a human?", "Is your character a thief?",
                                    "Is your character a cleric?", "Is your character a psionic"};
   const std::vector<std::string>& answers = characterWithAllSections().answers;

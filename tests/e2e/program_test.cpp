@@ -4,11 +4,44 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace parchmentwardenry::e2e {
+
+::testing::AssertionResult shrinksToTheNotice(PtySession& s) {
+  s.resize(20, 60);
+  if (s.waitUntil(
+          [&] { return toUtf8(s.rowText(1)).starts_with("The terminal must be at least 80x25"); }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no notice at 60x20\n" << s.dump();
+}
+
+::testing::AssertionResult continuedInTheBackground(PtySession& s) {
+  const std::optional<unsigned long> switchesStopped = s.programContextSwitches();
+  if (!switchesStopped) return ::testing::AssertionFailure() << "no context switches";
+  s.background();
+  if (!s.waitUntil([&] {
+        return s.programContextSwitches() > switchesStopped && s.programState() == 'T';
+      })) {
+    return ::testing::AssertionFailure()
+           << "not continued, or not stopped again: " << s.programState().value_or('?');
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool signalPending(pid_t pid, int number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (number - 1);
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+    }
+  }
+  return false;
+}
 
 PtySession& ProgramTest::start(const std::string& program, int rows, int columns,
                                bool inputFromNull) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/expected_screen.h"
-#include "tests/e2e/program_screens.h"
+#include "tests/e2e/built_screens.h"
+#include "tests/e2e/pty_screen.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/temp_directory.h"
 
@@ -18,6 +18,13 @@ namespace parchmentwardenry::e2e {
 using testing::readFile;
 using testing::TempDirectory;
 using testing::writeFile;
+
+// Shrinks the window to 60x20 and waits for the notice that stands in for the screen.
+::testing::AssertionResult shrinksToTheNotice(PtySession& s);
+// Stopped, then continued in the background by `bg`: the program runs, and then stops again.
+::testing::AssertionResult continuedInTheBackground(PtySession& s);
+// Whether the signal is still waiting for the process to take it.
+bool signalPending(pid_t pid, int number);
 
 // One run of a built program in a terminal of its own, in a directory of its own where its
 // printer destination, printout.txt, is whatever the test makes of it.

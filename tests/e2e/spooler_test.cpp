@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
-#include "tests/e2e/test_locale.h"
+#include "tests/e2e/session_locale.h"
 #include "tests/e2e/test_scheduler.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fitted_options.h"

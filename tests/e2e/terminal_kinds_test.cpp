@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/program_test.h"
-#include "tests/e2e/test_locale.h"
+#include "tests/e2e/session_locale.h"
 #include "tests/support/case_name.h"
 #include "tests/support/pc_palette.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/program_screens.h"
+#include "tests/e2e/built_screens.h"
 #include "tests/support/pc_palette.h"
 
 using namespace parchmentwardenry;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "tests/e2e/built_contact.h"
-#include "tests/e2e/expected_screen.h"
+#include "tests/e2e/pty_screen.h"
 #include "tests/support/program_screens.h"
 
 namespace parchmentwardenry::e2e {
