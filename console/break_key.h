@@ -16,7 +16,7 @@ class BreakKey {
 
 // Acts on the signals that arrived, and ends the program when the break key was pressed.
 inline void endOnBreak(BreakKey& breakKey) {
-  if (breakKey.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::breakKey};
+  if (breakKey.actOnSignalsAndTellBreak()) throw ProgramEnd{EndReason::BreakKey};
 }
 
 }  // namespace parchmentwardenry

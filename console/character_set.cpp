@@ -96,7 +96,7 @@ const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
       characters.begin(), characters.end(), code,
       [](const Character& character, char32_t wanted) { return character.code < wanted; });
   if (found == characters.end() || found->code != code || found->bytes.empty()) return nullptr;
-  if (kind == Kind::eightBit &&
+  if (kind == Kind::EightBit &&
       !printableInEightBitSets(static_cast<std::uint8_t>(found->bytes.front())))
     return nullptr;
   return &*found;
@@ -104,7 +104,7 @@ const CharacterSet::Character* CharacterSet::sendable(char32_t code) const {
 
 std::string CharacterSet::encode(std::string_view text) const {
   return utf8::convertEach(text, [this](char32_t code, std::string_view bytes) {
-    if (kind == Kind::utf8 || code < 0x80) return bytes;
+    if (kind == Kind::Utf8 || code < 0x80) return bytes;
     if (const Character* const character = sendable(code))
       return std::string_view(character->bytes);
     return unknownStandIn;
@@ -112,7 +112,7 @@ std::string CharacterSet::encode(std::string_view text) const {
 }
 
 std::string CharacterSet::decode(std::string_view text) const {
-  if (kind == Kind::utf8) return std::string(text);
+  if (kind == Kind::Utf8) return std::string(text);
   std::string decoded;
   while (!text.empty()) {
     const std::size_t length = characterLength(*this, text);

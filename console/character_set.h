@@ -20,7 +20,7 @@ constexpr bool printableInEightBitSets(std::uint8_t b) {
 // decoded from, which lp writes in the same locale. Data only: the terminal reads it from the
 // locale once at start, and hands it to whatever encodes and decodes.
 struct CharacterSet {
-  enum class Kind { utf8, eightBit, multibyte };
+  enum class Kind { Utf8, EightBit, Multibyte };
   struct Character {
     char32_t code;
     std::string bytes;
@@ -36,7 +36,7 @@ struct CharacterSet {
   // UTF-8, which needs no locale: each character of code page 437 one column wide.
   static const CharacterSet& utf8();
 
-  Kind kind = Kind::utf8;
+  Kind kind = Kind::Utf8;
   // The set's characters past ASCII, ordered by code: all of an 8-bit set's, and a multibyte
   // set's that code page 437 has.
   std::vector<Character> characters;

@@ -96,19 +96,19 @@ constexpr Converted toCodePage437(std::string_view utf8, char* out) {
 }
 
 // One of the program's own constant texts, in code page 437.
-template <std::size_t N>
+template <std::size_t capacity>
 struct CodePage437Text {
-  std::array<char, N> bytes{};
+  std::array<char, capacity> bytes{};
   std::size_t size = 0;
   constexpr operator std::string_view() const { return {bytes.data(), size}; }
 };
 
 // A constant text written in UTF-8 with characters of code page 437, converted when the program
 // is compiled; a character outside the code page does not compile.
-template <std::size_t N>
-consteval CodePage437Text<N> codePage437(const char (&utf8)[N]) {
-  CodePage437Text<N> text;
-  const Converted converted = toCodePage437({utf8, N - 1}, text.bytes.data());
+template <std::size_t capacity>
+consteval CodePage437Text<capacity> codePage437(const char (&utf8)[capacity]) {
+  CodePage437Text<capacity> text;
+  const Converted converted = toCodePage437({utf8, capacity - 1}, text.bytes.data());
   if (!converted.whole) throw "a character outside code page 437";
   text.size = converted.size;
   return text;

@@ -139,7 +139,7 @@ void Console::reportError(const ConsoleFault& fault) {
       std::string(errorText) + std::to_string(ConsoleFault::number) + " in " + fault.location();
   for (char c : report.substr(0, screenColumns - 1)) put(static_cast<std::uint8_t>(c));
   endLine();
-  throw ProgramEnd{EndReason::errorReport};
+  throw ProgramEnd{EndReason::ErrorReport};
 }
 
 Cell Console::cellOf(std::uint8_t character) const {

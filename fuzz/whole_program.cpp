@@ -132,14 +132,14 @@ class ProgramRun {
   void checkEnd(EndReason reason) const {
     const bool faultsOfTheConsole = script_.refuseAtShow != 0 || !script_.graphicsMode;
     const Screen& screen = terminal_.lastShown();
-    if (reason == FuzzTerminal::noMoreKeys || reason == EndReason::exitConfirmed) {
+    if (reason == FuzzTerminal::noMoreKeys || reason == EndReason::ExitConfirmed) {
       // A run that ran out of keys, or an exit the user confirmed.
-    } else if (reason == EndReason::errorReport &&
+    } else if (reason == EndReason::ErrorReport &&
                rowStartsWith(screen, screen.cursor.row - 1, errorReport)) {
       if (!faultsOfTheConsole) fail("an error report with no console fault");
-    } else if (reason == EndReason::displayCheckEnded && showsText(screen, nonColourNotice)) {
+    } else if (reason == EndReason::DisplayCheckEnded && showsText(screen, nonColourNotice)) {
       // The display check ran to its notice.
-    } else if (reason == EndReason::breakKey) {
+    } else if (reason == EndReason::BreakKey) {
       if (!breakPressed_) fail("ended by the break key, which was not pressed");
     } else {
       fail("the program ended for reason " + std::to_string(static_cast<int>(reason)) +

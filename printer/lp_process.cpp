@@ -21,10 +21,7 @@ constexpr int readsPerTurn = 16;
 
 // A pipe whose end on the program's side does not block; lp's end does, as lp expects.
 std::optional<Pipe> makePipe(bool programWrites) {
-  int ends[2];
-  if (!openPipe(ends, programWrites ? NonBlocking::writeEnd : NonBlocking::readEnd))
-    return std::nullopt;
-  return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
+  return openPipe(programWrites ? NonBlocking::WriteEnd : NonBlocking::ReadEnd);
 }
 
 // Becomes lp, in the child of a fork: in a session of its own, its standard input `input`, its
@@ -65,14 +62,14 @@ pid_t startInOwnSession(const std::vector<std::string>& arguments, int input, in
   std::vector<char*> argv;
   for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  int report[2];
-  if (!openPipe(report)) return -1;
+  auto report = openPipe();
+  if (!report) return -1;
   const pid_t pid = ::fork();
-  if (pid == 0) becomeLp(argv.data(), input, output, report[1]);
+  if (pid == 0) becomeLp(argv.data(), input, output, report->write.get());
   int error = errno;
-  ::close(report[1]);
-  if (pid > 0) error = reportedError(report[0]);
-  ::close(report[0]);
+  report->write.reset();
+  if (pid > 0) error = reportedError(report->read.get());
+  report.reset();
   if (pid > 0 && error != 0) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -86,21 +83,6 @@ pid_t startInOwnSession(const std::vector<std::string>& arguments, int input, in
 
 }  // namespace
 
-Descriptor::Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-void Descriptor::reset() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::string lpErrorText(int error) {
   return std::string(spoolerCommand) + ": " + std::strerror(error);
 }
@@ -110,7 +92,7 @@ std::optional<std::string> LpProcess::start(const std::vector<std::string>& argu
   if (!input) return lpErrorText(errno);
   auto output = makePipe(false);
   if (!output) return lpErrorText(errno);
-  const int childEnds = signals::childEnds();
+  const int childEnds = signals::watchChildEnds();
   if (childEnds < 0) return lpErrorText(errno);
   jobPipe_ = std::move(*input);
   outputPipe_ = std::move(*output);
@@ -120,9 +102,9 @@ std::optional<std::string> LpProcess::start(const std::vector<std::string>& argu
   if (pid_ < 0) return lpErrorText(errno);
   // lp's ends are lp's alone; the read end of the job's pipe stays, to tell what lp left unread.
   outputPipe_.write.reset();
-  watched_[jobInput] = {jobPipe_.write.get(), POLLOUT, 0};
-  watched_[lpOutput] = {outputPipe_.read.get(), POLLIN, 0};
-  watched_[childEnd] = {childEnds, POLLIN, 0};
+  watched_[JobInput] = {jobPipe_.write.get(), POLLOUT, 0};
+  watched_[LpOutput] = {outputPipe_.read.get(), POLLIN, 0};
+  watched_[ChildEnd] = {childEnds, POLLIN, 0};
   return std::nullopt;
 }
 
@@ -132,9 +114,9 @@ void LpProcess::unwatch(Watched which, Descriptor& fd) {
 }
 
 bool LpProcess::serve(std::string_view job) {
-  if (watched_[jobInput].revents != 0) writeJob(job);
-  if (watched_[lpOutput].revents != 0) readOutput();
-  const bool childEnded = watched_[childEnd].revents != 0;
+  if (watched_[JobInput].revents != 0) writeJob(job);
+  if (watched_[LpOutput].revents != 0) readOutput();
+  const bool childEnded = watched_[ChildEnd].revents != 0;
   for (pollfd& entry : watched_) entry.revents = 0;
   if (!childEnded) return false;
   signals::drainChildEnds();
@@ -143,13 +125,13 @@ bool LpProcess::serve(std::string_view job) {
 
 bool LpProcess::endedByNow() {
   if (pid_ < 0) return true;
-  if (!ended()) return false;
+  if (!reapIfEnded()) return false;
   readOutput();
   return true;
 }
 
 // Whether lp has ended, reaped now if it has.
-bool LpProcess::ended() {
+bool LpProcess::reapIfEnded() {
   const pid_t reaped = ::waitpid(pid_, &status_, WNOHANG);
   if (reaped == 0) return false;
   reapError_ = reaped < 0 ? errno : 0;
@@ -167,13 +149,13 @@ void LpProcess::writeJob(std::string_view job) {
       continue;
     } else {
       // Full for now (lp reads on), or broken: lp's end says which.
-      if (count < 0 && errno != EAGAIN) unwatch(jobInput, jobPipe_.write);
+      if (count < 0 && errno != EAGAIN) unwatch(JobInput, jobPipe_.write);
       return;
     }
   }
   jobWritten_ = true;
   // The end of the job is the end of lp's input.
-  unwatch(jobInput, jobPipe_.write);
+  unwatch(JobInput, jobPipe_.write);
 }
 
 // Takes what lp has written; keeps the first part of it, and reads and drops the rest so that
@@ -190,7 +172,7 @@ void LpProcess::readOutput() {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count == 0 || errno != EAGAIN) unwatch(lpOutput, outputPipe_.read);
+    if (count == 0 || errno != EAGAIN) unwatch(LpOutput, outputPipe_.read);
     return;
   }
 }

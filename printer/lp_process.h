@@ -10,31 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "system/pipes.h"
+
 namespace parchmentwardenry {
 
 inline constexpr const char* spoolerCommand = "lp";
-
-// A file descriptor of the program's own, closed with it.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept;
-  Descriptor& operator=(Descriptor&& other) noexcept;
-  ~Descriptor() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset();
-
- private:
-  int fd_ = -1;
-};
-
-struct Pipe {
-  Descriptor read;
-  Descriptor write;
-};
 
 // One run of lp with a job on its standard input and its standard output and error on one
 // pipe, in a session of its own so that it never sees the terminal. The three things waited
@@ -68,11 +48,11 @@ class LpProcess {
   const std::string& output() const { return kept_; }
 
  private:
-  enum Watched { jobInput, lpOutput, childEnd };
+  enum Watched { JobInput, LpOutput, ChildEnd };
   void unwatch(Watched which, Descriptor& fd);
   void writeJob(std::string_view job);
   void readOutput();
-  bool ended();
+  bool reapIfEnded();
 
   Pipe jobPipe_;
   Pipe outputPipe_;

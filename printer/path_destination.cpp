@@ -47,13 +47,9 @@ PathDestination::PathDestination(std::string path, std::chrono::milliseconds tim
                                  Waiter& waiter, FaultCauses& causes)
     : path_(std::move(path)), timeout_(timeout), waiter_(waiter), causes_(causes) {}
 
-PathDestination::~PathDestination() {
-  close();
-}
-
 PrinterReply PathDestination::send(std::string_view bytes) {
   if (bytes.empty()) return {};
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     if (const auto refused = open()) return fault(0, *refused);
   }
   std::size_t accepted = 0;
@@ -62,7 +58,7 @@ PrinterReply PathDestination::send(std::string_view bytes) {
   while (accepted < bytes.size()) {
     // Told before the write, so that the time-out counts only after a try begun past it.
     const bool timeIsUp = waiter_.now() - lastProgress >= timeout_;
-    const ssize_t written = ::write(fd_, bytes.data() + accepted, bytes.size() - accepted);
+    const ssize_t written = ::write(fd_.get(), bytes.data() + accepted, bytes.size() - accepted);
     if (written > 0) {
       accepted += static_cast<std::size_t>(written);
       lastProgress = waiter_.now();
@@ -77,7 +73,7 @@ PrinterReply PathDestination::send(std::string_view bytes) {
       return fault(accepted,
                    failure(printer_status::timeout, "took nothing for " + inSeconds(timeout_)));
     }
-    pause = waitWritable(timeout_ - (waiter_.now() - lastProgress), pause) == WaitResult::ready;
+    pause = waitWritable(timeout_ - (waiter_.now() - lastProgress), pause) == WaitResult::Ready;
   }
   return {accepted, 0};
 }
@@ -89,21 +85,20 @@ std::optional<std::uint8_t> PathDestination::open() {
     fd = ::open(path_.c_str(), flags, newFileMode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return faultOfError(errno);
-  fd_ = fd;
+  fd_ = Descriptor(fd);
 
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) return faultOfError(errno);
+  if (::fstat(fd_.get(), &status) != 0) return faultOfError(errno);
   if (!isPrintable(status)) {
     return failure(printer_status::ioError, "not a printer device, a FIFO or a regular file");
   }
   linePrinter_ = line_printer::isLinePrinter(status);
-  if (linePrinter_) line_printer::stopRetrying(fd_);
+  if (linePrinter_) line_printer::stopRetrying(fd_.get());
   return std::nullopt;
 }
 
 void PathDestination::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   linePrinter_ = false;
 }
 
@@ -111,10 +106,10 @@ void PathDestination::close() {
 // destination still takes nothing, must be a pause: it was reported ready and may not be waited on.
 WaitResult PathDestination::waitWritable(Clock::duration left, bool pause) {
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
-  if (!pause) return waiter_.waitReady(fd_, POLLOUT, wait);
+  if (!pause) return waiter_.waitReady(fd_.get(), POLLOUT, wait);
   // Asks for no event, so only an error or a hang-up ends the pause early.
-  waiter_.waitReady(fd_, 0, std::min(wait, retryPause));
-  return WaitResult::ready;
+  waiter_.waitReady(fd_.get(), 0, std::min(wait, retryPause));
+  return WaitResult::Ready;
 }
 
 PrinterReply PathDestination::fault(std::size_t accepted, std::uint8_t status) {
@@ -124,7 +119,7 @@ PrinterReply PathDestination::fault(std::size_t accepted, std::uint8_t status) {
 
 std::uint8_t PathDestination::faultOfError(int error) {
   if (error == ENOSPC) return failure(printer_status::outOfPaper, std::strerror(error));
-  if (linePrinter_ && line_printer::saysOutOfPaper(fd_))
+  if (linePrinter_ && line_printer::saysOutOfPaper(fd_.get()))
     return failure(printer_status::outOfPaper, "out of paper");
   return failure(printer_status::ioError, std::strerror(error));
 }

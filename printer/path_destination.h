@@ -8,6 +8,7 @@
 
 #include "console/printer_device.h"
 #include "printer/fault_causes.h"
+#include "system/descriptor.h"
 #include "system/waiter.h"
 
 namespace parchmentwardenry {
@@ -22,7 +23,6 @@ class PathDestination : public PrinterDevice {
  public:
   PathDestination(std::string path, std::chrono::milliseconds timeout, Waiter& waiter,
                   FaultCauses& causes);
-  ~PathDestination() override;
   PathDestination(const PathDestination&) = delete;
   PathDestination& operator=(const PathDestination&) = delete;
 
@@ -44,7 +44,7 @@ class PathDestination : public PrinterDevice {
   std::chrono::milliseconds timeout_;
   Waiter& waiter_;
   FaultCauses& causes_;
-  int fd_ = -1;
+  Descriptor fd_;
   bool linePrinter_ = false;
 };
 

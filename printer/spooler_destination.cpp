@@ -63,26 +63,11 @@ SpoolerDestination::SpoolerDestination(std::string queue, std::chrono::milliseco
       causes_(causes),
       lpsSet_(lpsSet) {}
 
-PrinterReply SpoolerDestination::send(std::string_view bytes) {
-  const std::size_t room = largestJob - job_.size();
-  job_.append(bytes.substr(0, room));
-  if (bytes.size() <= room) return {bytes.size(), 0};
-  causes_.add("a print job larger than " + std::to_string(largestJob) + " bytes");
-  return {room, printer_status::ioError};
-}
-
-std::uint8_t SpoolerDestination::handOverJob(std::string_view jobName) {
-  if (job_.empty()) return 0;
-  const Outcome outcome = handOver(jobName);
-  job_.clear();
-  if (outcome.status) causes_.add(outcome.cause);
-  return outcome.status;
-}
-
-SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobName) const {
-  std::vector<std::string> arguments = {spoolerCommand, "-s", "-t", printTitle(jobName)};
+WholeJobPrinter::HandOver SpoolerDestination::handOver(std::string_view job,
+                                                       std::string_view title) {
+  std::vector<std::string> arguments = {spoolerCommand, "-s", "-t", std::string(title)};
   if (!queue_.empty()) arguments.insert(arguments.end(), {"-d", queue_});
-  for (const std::string& option : withFittedOptions(options_, job_))
+  for (const std::string& option : withFittedOptions(options_, job))
     arguments.insert(arguments.end(), {"-o", option});
 
   LpProcess lp;
@@ -96,7 +81,7 @@ SpoolerDestination::Outcome SpoolerDestination::handOver(std::string_view jobNam
       if (lp.endedByNow()) break;
       return {printer_status::timeout, timeOutCause(lp.wholeJobRead(), timeout_)};
     }
-    if (waiter_.waitReady(lp.watched(), left) == WaitResult::ready) ended = lp.serve(job_);
+    if (waiter_.waitReady(lp.watched(), left) == WaitResult::Ready) ended = lp.serve(job);
   }
   const std::optional<int> reaped = lp.status();
   if (!reaped) return {printer_status::ioError, lpErrorText(errno)};

@@ -57,17 +57,17 @@ inline constexpr ExitStatus all[] = {
 // The exit status the program ends with for `end`.
 constexpr int exitStatusOf(const ProgramEnd& end) {
   switch (end.reason) {
-    case EndReason::exitConfirmed:
+    case EndReason::ExitConfirmed:
       return exit_status::confirmedExit.status;
-    case EndReason::errorReport:
+    case EndReason::ErrorReport:
       return exit_status::errorReport.status;
-    case EndReason::displayCheckEnded:
+    case EndReason::DisplayCheckEnded:
       return exit_status::displayCheckEnded.status;
-    case EndReason::breakKey:
+    case EndReason::BreakKey:
       return exit_status::breakKey.status;
-    case EndReason::hangUp:
+    case EndReason::HangUp:
       return exit_status::hangUp.status;
-    case EndReason::signal:
+    case EndReason::Signal:
       break;
   }
   return exit_status::signalBase + end.signal;

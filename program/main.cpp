@@ -34,8 +34,8 @@ void neverDieOfBrokenPipes() {
 // The ends the program chose itself, whose last tones are heard out; a signal or the break key
 // ends it at once.
 bool chosenEnd(EndReason reason) {
-  return reason == EndReason::exitConfirmed || reason == EndReason::errorReport ||
-         reason == EndReason::displayCheckEnded;
+  return reason == EndReason::ExitConfirmed || reason == EndReason::ErrorReport ||
+         reason == EndReason::DisplayCheckEnded;
 }
 
 // The exit status for how the program ended, after the tones still queued where it chose its end,
@@ -76,17 +76,17 @@ int run(const UnixTerminal::Found& found, FaultCauses& causes) {
 int main(int argc, char* argv[]) {
   neverDieOfBrokenPipes();
   if (const auto status = answerCommandLine(argc, argv)) return *status;
-  const auto found = UnixTerminal::examine();
-  if (const auto* reason = std::get_if<std::string>(&found)) {
+  const auto examined = UnixTerminal::examine();
+  if (const auto* reason = std::get_if<std::string>(&examined)) {
     std::fputs(messageLine(*reason).c_str(), stderr);
     return exit_status::unusableTerminal.status;
   }
   FaultCauses causes;
-  const auto& terminal = std::get<UnixTerminal::Found>(found);
-  const int status = run(terminal, causes);
+  const auto& found = std::get<UnixTerminal::Found>(examined);
+  const int status = run(found, causes);
   // With the terminal given back: why the printer failed, when it did. Causes that cannot be told
   // leave no end a success.
-  if (!causes.writeTo(stderr, terminal.characterSet) && status == exit_status::confirmedExit.status)
+  if (!causes.writeTo(stderr, found.characterSet) && status == exit_status::confirmedExit.status)
     return exit_status::causesUnwritten.status;
   return status;
 }

@@ -36,14 +36,16 @@ std::string cursorMoveTo(CursorPosition at) {
   return csi(std::to_string(at.row) + ";" + std::to_string(at.column) + "H");
 }
 
+// SGR 30-37 select the terminal's colours 0-7 as the foreground, 90-97 its colours 8-15.
 std::string ScreenRenderer::foregroundCode(int color) const {
   if (traits_.directColor) return directCode(38, color);
-  return std::to_string((color < 8 ? 30 : 90) + terminalHue[color & 7]);
+  const int number = terminalColorOf(color);
+  return std::to_string(number < 8 ? 30 + number : 90 + number - 8);
 }
 
 std::string ScreenRenderer::backgroundCode(int color) const {
   if (traits_.directColor) return directCode(48, color & 7);
-  return std::to_string(40 + terminalHue[color & 7]);
+  return std::to_string(40 + terminalColorOf(color & 7));
 }
 
 ScreenRenderer::Look ScreenRenderer::lookOf(const Cell& cell) {

@@ -17,7 +17,7 @@ std::string smallWindowNotice(WindowSize size) {
                            " now.";
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
   std::string notice;
-  for (const std::string& line : wrappedLines(text, width, size.rows, LongWord::broken)) {
+  for (const std::string& line : wrappedLines(text, width, size.rows, LongWord::Broken)) {
     if (!notice.empty()) notice += "\r\n";
     notice += line;
   }

@@ -23,7 +23,7 @@ std::vector<std::string> wrappedLines(std::string_view text, std::size_t width, 
     if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width && !anotherLine())
       break;
     // Here a word wider than the line starts one.
-    for (; longWord == LongWord::broken && word.size() > width; word.remove_prefix(width)) {
+    for (; longWord == LongWord::Broken && word.size() > width; word.remove_prefix(width)) {
       lines.back() = word.substr(0, width);
       if (!anotherLine()) return lines;
     }

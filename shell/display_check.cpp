@@ -36,13 +36,13 @@ void DisplayCheck::run() {
     console_.setGraphicsMode();
     boxTest();
   });
-  throw ProgramEnd{EndReason::displayCheckEnded};
+  throw ProgramEnd{EndReason::DisplayCheckEnded};
 }
 
 void DisplayCheck::runFromTest() {
   console_.discardTypeAhead();
   asRecovery(console_, [this] { boxTest(); });
-  throw ProgramEnd{EndReason::displayCheckEnded};
+  throw ProgramEnd{EndReason::DisplayCheckEnded};
 }
 
 // Asks until the box was not seen; a yes shows the box and the question again below.
@@ -69,7 +69,7 @@ void DisplayCheck::showNotice() {
   for (int blank = 0; blank < blankRowsBeforeCharge; ++blank) console_.endLine();
   console_.writeText(chargeText);
   console_.endLine();
-  throw ProgramEnd{EndReason::displayCheckEnded};
+  throw ProgramEnd{EndReason::DisplayCheckEnded};
 }
 
 }  // namespace parchmentwardenry

@@ -137,7 +137,7 @@ void MainMenu::askExit() {
   console_.writeText(sureText);
   console_.endLine();
   console_.moveCursor(exitQuestionRow, exitAnswerColumn);
-  if (isAnswer(console_.readAnswer(), 'Y')) throw ProgramEnd{EndReason::exitConfirmed};
+  if (isAnswer(console_.readAnswer(), 'Y')) throw ProgramEnd{EndReason::ExitConfirmed};
   console_.clearScreen();
 }
 

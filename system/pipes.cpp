@@ -9,45 +9,40 @@ namespace parchmentwardenry {
 
 namespace {
 
-// `fd`, closed on exec and above the standard three; -1, with `fd` closed, when it cannot be.
-int ownDescriptor(int fd) {
-  if (fd > STDERR_FILENO && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) return fd;
+// `fd`, closed on exec and above the standard three; closed, with errno set, when it cannot be.
+Descriptor ownDescriptor(int fd) {
+  Descriptor made(fd);
+  if (fd > STDERR_FILENO && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) return made;
   const int moved = fd > STDERR_FILENO ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   const int error = errno;
-  ::close(fd);
+  made.reset();
   errno = error;
-  return moved;
+  return Descriptor(moved);
 }
 
-bool makeNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+bool makeNonBlocking(const Descriptor& fd) {
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  return flags >= 0 && ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-bool setBlocking(const int ends[2], NonBlocking nonBlocking) {
-  const bool read = nonBlocking == NonBlocking::readEnd || nonBlocking == NonBlocking::bothEnds;
-  const bool write = nonBlocking == NonBlocking::writeEnd || nonBlocking == NonBlocking::bothEnds;
-  return (!read || makeNonBlocking(ends[0])) && (!write || makeNonBlocking(ends[1]));
-}
-
-void closeKeepingErrno(const int ends[2]) {
-  const int error = errno;
-  for (int i = 0; i < 2; ++i) {
-    if (ends[i] >= 0) ::close(ends[i]);
-  }
-  errno = error;
+bool setBlocking(const Pipe& ends, NonBlocking nonBlocking) {
+  const bool read = nonBlocking == NonBlocking::ReadEnd || nonBlocking == NonBlocking::BothEnds;
+  const bool write = nonBlocking == NonBlocking::WriteEnd || nonBlocking == NonBlocking::BothEnds;
+  return (!read || makeNonBlocking(ends.read)) && (!write || makeNonBlocking(ends.write));
 }
 
 }  // namespace
 
-bool openPipe(int ends[2], NonBlocking nonBlocking) {
+std::optional<Pipe> openPipe(NonBlocking nonBlocking) {
   int made[2];
-  if (::pipe(made) != 0) return false;
-  ends[0] = ownDescriptor(made[0]);
-  ends[1] = ownDescriptor(made[1]);
-  if (ends[0] >= 0 && ends[1] >= 0 && setBlocking(ends, nonBlocking)) return true;
-  closeKeepingErrno(ends);
-  return false;
+  if (::pipe(made) != 0) return std::nullopt;
+  Pipe ends{ownDescriptor(made[0]), ownDescriptor(made[1])};
+  if (ends.read.valid() && ends.write.valid() && setBlocking(ends, nonBlocking)) return ends;
+  // The ends close, with the errno of what failed kept.
+  const int error = errno;
+  ends = {};
+  errno = error;
+  return std::nullopt;
 }
 
 }  // namespace parchmentwardenry

@@ -35,10 +35,10 @@ WakePipe childEnded;
 
 bool openOnce(WakePipe& pipe) {
   if (pipe.read >= 0) return true;
-  int ends[2];
-  if (!openPipe(ends, NonBlocking::bothEnds)) return false;
-  pipe.write = ends[1];
-  pipe.read = ends[0];
+  auto ends = openPipe(NonBlocking::BothEnds);
+  if (!ends) return false;
+  pipe.write = ends->write.release();
+  pipe.read = ends->read.release();
   return true;
 }
 
@@ -74,7 +74,7 @@ sigset_t handledSet() {
   sigset_t set;
   sigemptyset(&set);
   for (const Disposition& signal : dispositions) {
-    if (signal.taken == Taken::noted) sigaddset(&set, signal.number);
+    if (signal.taken == Taken::Noted) sigaddset(&set, signal.number);
   }
   return set;
 }
@@ -108,17 +108,17 @@ void takeOver(const Disposition& signal, const struct sigaction& found) {
     return;
   }
   switch (signal.taken) {
-    case Taken::noted:
+    case Taken::Noted:
       setAction(signal.number, note);
       break;
-    case Taken::ignored:
+    case Taken::Ignored:
       setAction(signal.number, SIG_IGN);
       break;
-    case Taken::childEnds:
+    case Taken::ChildEnds:
       handleChildEnds();
       break;
-    case Taken::leftAtDefault:
-    case Taken::crashGuarded:
+    case Taken::LeftAtDefault:
+    case Taken::CrashGuarded:
       restoreDefaultAction(signal.number);
       break;
   }
@@ -133,7 +133,7 @@ bool openWakePipes() {
 void Handlers::install() {
   for (std::size_t i = 0; i < std::size(dispositions); ++i) {
     const Disposition& signal = dispositions[i];
-    if (signal.taken == Taken::crashGuarded) continue;
+    if (signal.taken == Taken::CrashGuarded) continue;
     // Made again after the program is continued: the actions found first stay the ones to restore.
     if (!installed_) sigaction(signal.number, nullptr, &found_[i]);
     takeOver(signal, found_[i]);
@@ -149,7 +149,7 @@ void Handlers::uninstall() {
     const Disposition& signal = dispositions[i];
     // lp may end while the program is suspended: ignored meanwhile, its status would be lost; at
     // its default, its end would wake no wait.
-    if (signal.taken == Taken::crashGuarded || signal.taken == Taken::childEnds) continue;
+    if (signal.taken == Taken::CrashGuarded || signal.taken == Taken::ChildEnds) continue;
     sigaction(signal.number, &found_[i], nullptr);
   }
   installed_ = false;
@@ -161,7 +161,7 @@ unsigned take(unsigned which) {
 
 int numberOf(unsigned endingBit) {
   for (const Disposition& signal : dispositions) {
-    if (signal.taken == Taken::noted && signal.bit == endingBit) return signal.number;
+    if (signal.taken == Taken::Noted && signal.bit == endingBit) return signal.number;
   }
   return 0;
 }
@@ -204,7 +204,7 @@ int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> ti
   return fdsReady;
 }
 
-int childEnds() {
+int watchChildEnds() {
   if (!openOnce(childEnded)) return -1;
   handleChildEnds();
   return childEnded.read;

@@ -12,26 +12,26 @@ namespace parchmentwardenry::signals {
 
 // The signals the program handles, as bits of what arrived.
 enum Arrived : unsigned {
-  interrupt = 1u << 0,  // the break key
-  terminate = 1u << 1,
-  hangup = 1u << 2,
-  quit = 1u << 3,
-  stop = 1u << 4,  // the suspend key
-  resume = 1u << 5,
-  resize = 1u << 6,
+  Interrupt = 1u << 0,  // the break key
+  Terminate = 1u << 1,
+  Hangup = 1u << 2,
+  Quit = 1u << 3,
+  Stop = 1u << 4,  // the suspend key
+  Resume = 1u << 5,
+  Resize = 1u << 6,
 };
-inline constexpr unsigned ending = terminate | hangup | quit;
+inline constexpr unsigned ending = Terminate | Hangup | Quit;
 
 // What a signal does to a program that leaves it at its default action.
-enum class DefaultAction { ends, stops, nothing };
+enum class DefaultAction { Ends, Stops, Nothing };
 
 // How the program takes a signal over.
 enum class Taken {
-  noted,          // its handler notes the bit, and the program acts on it where it waits
-  ignored,        // what the signal stood for comes back as an error
-  leftAtDefault,  // left to its default action
-  childEnds,      // its handler wakes the spooler's wait
-  crashGuarded,   // the crash guard gives the terminal back, then the program dies of the signal
+  Noted,          // its handler notes the bit, and the program acts on it where it waits
+  Ignored,        // what the signal stood for comes back as an error
+  LeftAtDefault,  // left to its default action
+  ChildEnds,      // its handler wakes the spooler's wait
+  CrashGuarded,   // the crash guard gives the terminal back, then the program dies of the signal
 };
 
 struct Disposition {
@@ -44,46 +44,46 @@ struct Disposition {
 // Every signal the program takes over; the real-time signals besides, which the crash guard takes
 // and whose range is known only at run time.
 inline constexpr Disposition dispositions[] = {
-    {SIGINT, DefaultAction::ends, Taken::noted, interrupt},
-    {SIGTERM, DefaultAction::ends, Taken::noted, terminate},
-    {SIGHUP, DefaultAction::ends, Taken::noted, hangup},
-    {SIGQUIT, DefaultAction::ends, Taken::noted, quit},
-    {SIGTSTP, DefaultAction::stops, Taken::noted, stop},
-    {SIGCONT, DefaultAction::nothing, Taken::noted, resume},
-    {SIGWINCH, DefaultAction::nothing, Taken::noted, resize},
+    {SIGINT, DefaultAction::Ends, Taken::Noted, Interrupt},
+    {SIGTERM, DefaultAction::Ends, Taken::Noted, Terminate},
+    {SIGHUP, DefaultAction::Ends, Taken::Noted, Hangup},
+    {SIGQUIT, DefaultAction::Ends, Taken::Noted, Quit},
+    {SIGTSTP, DefaultAction::Stops, Taken::Noted, Stop},
+    {SIGCONT, DefaultAction::Nothing, Taken::Noted, Resume},
+    {SIGWINCH, DefaultAction::Nothing, Taken::Noted, Resize},
     // In the background, the program stops as it reads the terminal or first sets it up.
-    {SIGTTIN, DefaultAction::stops, Taken::leftAtDefault},
-    {SIGTTOU, DefaultAction::stops, Taken::leftAtDefault},
+    {SIGTTIN, DefaultAction::Stops, Taken::LeftAtDefault},
+    {SIGTTOU, DefaultAction::Stops, Taken::LeftAtDefault},
     // A printer or a reader that goes away, a file that cannot grow: the write fails instead.
     // main also blocks SIGPIPE for the whole run, so that it never ends the program whatever
     // action it is found with.
-    {SIGPIPE, DefaultAction::ends, Taken::ignored},
-    {SIGXFSZ, DefaultAction::ends, Taken::ignored},
+    {SIGPIPE, DefaultAction::Ends, Taken::Ignored},
+    {SIGXFSZ, DefaultAction::Ends, Taken::Ignored},
     // Ignored, it would let the system reap lp before its status is read.
-    {SIGCHLD, DefaultAction::nothing, Taken::childEnds},
+    {SIGCHLD, DefaultAction::Nothing, Taken::ChildEnds},
     // The faults, and every other signal that ends the program by default.
-    {SIGSEGV, DefaultAction::ends, Taken::crashGuarded},
-    {SIGBUS, DefaultAction::ends, Taken::crashGuarded},
-    {SIGFPE, DefaultAction::ends, Taken::crashGuarded},
-    {SIGILL, DefaultAction::ends, Taken::crashGuarded},
-    {SIGABRT, DefaultAction::ends, Taken::crashGuarded},
-    {SIGTRAP, DefaultAction::ends, Taken::crashGuarded},
-    {SIGSYS, DefaultAction::ends, Taken::crashGuarded},
-    {SIGXCPU, DefaultAction::ends, Taken::crashGuarded},
-    {SIGUSR1, DefaultAction::ends, Taken::crashGuarded},
-    {SIGUSR2, DefaultAction::ends, Taken::crashGuarded},
-    {SIGALRM, DefaultAction::ends, Taken::crashGuarded},
-    {SIGVTALRM, DefaultAction::ends, Taken::crashGuarded},
-    {SIGPROF, DefaultAction::ends, Taken::crashGuarded},
+    {SIGSEGV, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGBUS, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGFPE, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGILL, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGABRT, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGTRAP, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGSYS, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGXCPU, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGUSR1, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGUSR2, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGALRM, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGVTALRM, DefaultAction::Ends, Taken::CrashGuarded},
+    {SIGPROF, DefaultAction::Ends, Taken::CrashGuarded},
 // Not every system has these, nor ends the program by them.
 #ifdef SIGPOLL
-    {SIGPOLL, DefaultAction::ends, Taken::crashGuarded},
+    {SIGPOLL, DefaultAction::Ends, Taken::CrashGuarded},
 #endif
 #ifdef SIGSTKFLT
-    {SIGSTKFLT, DefaultAction::ends, Taken::crashGuarded},
+    {SIGSTKFLT, DefaultAction::Ends, Taken::CrashGuarded},
 #endif
 #ifdef SIGPWR
-    {SIGPWR, DefaultAction::ends, Taken::crashGuarded},
+    {SIGPWR, DefaultAction::Ends, Taken::CrashGuarded},
 #endif
 };
 
@@ -92,7 +92,7 @@ inline constexpr Disposition dispositions[] = {
 // wrapper without job control) meant it not to end or stop by that signal. SIGCONT, SIGWINCH and
 // SIGCHLD are taken over all the same: ignoring them spares the program nothing.
 constexpr bool staysIgnored(const Disposition& signal, bool foundIgnored) {
-  return foundIgnored && signal.defaultAction != DefaultAction::nothing;
+  return foundIgnored && signal.defaultAction != DefaultAction::Nothing;
 }
 
 // Calls `action` with each disposition of the table, then with those of the real-time signals.
@@ -101,7 +101,7 @@ void forEachDisposition(Action action) {
   for (const Disposition& signal : dispositions) action(signal);
 #ifdef SIGRTMIN
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
-    action(Disposition{number, DefaultAction::ends, Taken::crashGuarded});
+    action(Disposition{number, DefaultAction::Ends, Taken::CrashGuarded});
 #endif
 }
 
@@ -145,7 +145,7 @@ int pollWoken(std::span<pollfd> fds, std::optional<std::chrono::milliseconds> ti
 // before its status is read), and unblocks it. Returns the read end of the pipe its handler writes
 // a byte to, readable once a child has ended; -1, with errno set, when the pipe cannot be opened.
 // The waits of pollWoken() never read it: its reader takes the bytes with drainChildEnds().
-int childEnds();
+int watchChildEnds();
 void drainChildEnds();
 
 }  // namespace parchmentwardenry::signals

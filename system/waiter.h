@@ -9,8 +9,8 @@ namespace parchmentwardenry {
 
 // How a wait ended.
 enum class WaitResult {
-  ready,     // the file descriptor is ready, or in error
-  timedOut,  // the time-out passed first
+  Ready,     // the file descriptor is ready, or in error
+  TimedOut,  // the time-out passed first
 };
 
 // Waits on a file descriptor while the program stays responsive to the user: the terminal's

@@ -58,7 +58,7 @@ void onFatalSignal(int number) {
 template <typename Action>
 void forEachFatalSignal(Action action) {
   signals::forEachDisposition([&](const signals::Disposition& signal) {
-    if (signal.taken == signals::Taken::crashGuarded) action(signal);
+    if (signal.taken == signals::Taken::CrashGuarded) action(signal);
   });
 }
 

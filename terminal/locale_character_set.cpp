@@ -29,33 +29,33 @@ bool readAsUtf8(std::string_view set) {
 }
 
 // What the locale makes of `bytes` as the start of a character.
-enum class Reading { character, incomplete, invalid };
+enum class Reading { Character, Incomplete, Invalid };
 
 Reading readingOf(std::string_view bytes) {
   std::mbstate_t state{};
   wchar_t character = 0;
   const std::size_t read = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
-  if (read == static_cast<std::size_t>(-2)) return Reading::incomplete;
-  if (read == static_cast<std::size_t>(-1)) return Reading::invalid;
-  return Reading::character;
+  if (read == static_cast<std::size_t>(-2)) return Reading::Incomplete;
+  if (read == static_cast<std::size_t>(-1)) return Reading::Invalid;
+  return Reading::Character;
 }
 
 // What a byte does within a character begun: ends it, stands on its own (an ASCII byte that
 // cannot go on with it), or leads to more bytes. A byte past ASCII that cannot go on with it is
 // taken as its end, an unknown character, so that the characters after it are read whole.
-enum class Role : std::uint8_t { ends, standsAlone, leadsOn };
+enum class Role : std::uint8_t { Ends, StandsAlone, LeadsOn };
 using Signature = std::array<Role, 256>;
 
 Role roleOf(std::string_view bytes) {
   switch (readingOf(bytes)) {
-    case Reading::incomplete:
-      return Role::leadsOn;
-    case Reading::invalid:
-      return static_cast<std::uint8_t>(bytes.back()) < 0x80 ? Role::standsAlone : Role::ends;
-    case Reading::character:
+    case Reading::Incomplete:
+      return Role::LeadsOn;
+    case Reading::Invalid:
+      return static_cast<std::uint8_t>(bytes.back()) < 0x80 ? Role::StandsAlone : Role::Ends;
+    case Reading::Character:
       break;
   }
-  return Role::ends;
+  return Role::Ends;
 }
 
 Signature signatureOf(const std::string& beginning) {
@@ -87,10 +87,10 @@ std::vector<CharacterSet::Steps> probedSteps() {
     for (int b = 0; b < 256; ++b) {
       const std::string beginning = beginnings[s] + static_cast<char>(b);
       const Role role = signatures[s][b];
-      if (role == Role::leadsOn && beginning.size() < CharacterSet::longestCharacter &&
+      if (role == Role::LeadsOn && beginning.size() < CharacterSet::longestCharacter &&
           signatures.size() < CharacterSet::notPart) {
         row[b] = stateOf(beginning);
-      } else if (role == Role::standsAlone && s != 0) {
+      } else if (role == Role::StandsAlone && s != 0) {
         row[b] = CharacterSet::notPart;
       } else {
         row[b] = CharacterSet::ends;
@@ -131,7 +131,7 @@ std::vector<CharacterSet::Character> charactersOf(CharacterSet::Kind kind) {
     if (character && character->code >= 0x80) characters.push_back(std::move(*character));
   };
   for (int c = 0; c < 256; ++c) {
-    if (kind == CharacterSet::Kind::eightBit) {
+    if (kind == CharacterSet::Kind::EightBit) {
       add(characterOfByte(static_cast<std::uint8_t>(c)));
     } else {
       add(characterOf(unicodeOf(static_cast<std::uint8_t>(c))));
@@ -153,7 +153,7 @@ CharacterSet readLocaleCharacterSet() {
   std::setlocale(LC_CTYPE, "");
   if (readAsUtf8(nl_langinfo(CODESET))) return CharacterSet::utf8();
   CharacterSet set;
-  set.kind = MB_CUR_MAX == 1 ? CharacterSet::Kind::eightBit : CharacterSet::Kind::multibyte;
+  set.kind = MB_CUR_MAX == 1 ? CharacterSet::Kind::EightBit : CharacterSet::Kind::Multibyte;
   set.characters = charactersOf(set.kind);
   set.steps = probedSteps();
   return set;

@@ -78,10 +78,10 @@ void waitForForeground() {
   while (inTheBackground() && aJobOfItsSession()) kill(0, SIGSTOP);
 }
 
-std::optional<UnixTerminal::WindowSize> windowSize() {
+std::optional<WindowSize> windowSize() {
   winsize size{};
   if (ioctl(output, TIOCGWINSZ, &size) != 0) return std::nullopt;
-  return UnixTerminal::WindowSize{size.ws_col, size.ws_row};
+  return WindowSize{size.ws_col, size.ws_row};
 }
 
 // Whether one of `watched` is ready at this moment.
@@ -94,7 +94,7 @@ bool readyNow(std::span<pollfd> watched) {
 }
 
 // A serial line and some terminal programs report 0x0: a size not known, taken as big enough.
-bool holdsTheScreen(UnixTerminal::WindowSize size) {
+bool holdsTheScreen(WindowSize size) {
   if (size.columns == 0 && size.rows == 0) return true;
   return size.columns >= screenColumns && size.rows >= screenRows;
 }
@@ -136,9 +136,9 @@ std::variant<UnixTerminal::Found, std::string> UnixTerminal::examine() {
 }
 
 UnixTerminal::UnixTerminal(const Found& found)
-    : original_(found.settings),
-      renderer_(readTerminalTraits(output, found.characterSet)),
-      decoder_(found.characterSet) {
+    : TerminalCore([] { return Clock::now(); }, readTerminalTraits(output, found.characterSet),
+                   found.characterSet),
+      original_(found.settings) {
   // What the give-back below leaves on the terminal, and a line end after the last screen.
   const std::string crashBytes =
       std::string(attributesReset) + std::string(cursorShown) + std::string(autowrapOn) + "\r\n";
@@ -183,80 +183,74 @@ void UnixTerminal::giveBack() noexcept {
   } catch (const ProgramEnd&) {
     // The terminal has gone; there is nothing left to give back.
   }
-  screen_.reset();
+  forgetScreen();
 }
 
-Key UnixTerminal::readKey() {
-  for (;;) {
-    serviceSignals(BreakKeyEnds::atAnswerEnd);
-    const auto idle =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
-    if (const auto key = decoder_.next(idle)) {
-      // Typed while the notice stands in for the screen, the key was typed at nothing.
-      if (tooSmall_) continue;
-      return *key;
-    }
-    std::optional<Clock::time_point> deadline;
-    if (decoder_.holding()) deadline = lastInput_ + KeyDecoder::escapeWait;
-    // The break key waits for the answer's end; everything else is seen at once.
-    pollfd keys{input, POLLIN, 0};
-    if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::interrupt}) <= 0) continue;
-    if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
-      throw ProgramEnd{EndReason::hangUp};
-    readInput();
-  }
+bool UnixTerminal::takesKeys() {
+  serviceSignals(BreakKeyEnds::AtAnswerEnd);
+  // Typed while the notice stands in for the screen, a key was typed at nothing.
+  return !tooSmall_;
+}
+
+void UnixTerminal::awaitInput(std::optional<Clock::time_point> deadline) {
+  // The break key waits for the answer's end; everything else is seen at once.
+  pollfd keys{input, POLLIN, 0};
+  if (waitOn(std::span(&keys, 1), deadline, ~unsigned{signals::Interrupt}) <= 0) return;
+  if ((keys.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(keys.revents & POLLIN))
+    throw ProgramEnd{EndReason::HangUp};
+  readInput();
 }
 
 void UnixTerminal::discardTypeAhead() {
   tcflush(input, TCIFLUSH);
-  decoder_.discard();
+  discardKeys();
 }
 
 void UnixTerminal::soundTone() {
-  tones_.add(Clock::now());
+  tones().add(Clock::now());
 }
 
 bool UnixTerminal::actOnSignalsAndTellBreak() {
-  serviceSignals(BreakKeyEnds::atAnswerEnd);
-  return signals::take(signals::interrupt) != 0;
+  serviceSignals(BreakKeyEnds::AtAnswerEnd);
+  return signals::take(signals::Interrupt) != 0;
 }
 
 WaitResult UnixTerminal::waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = now() + timeout;
   for (;;) {
-    serviceSignals(BreakKeyEnds::atOnce);
+    serviceSignals(BreakKeyEnds::AtOnce);
     // A signal waiting to be taken ends the wait below before it polls: the time-out is told only
     // after a look that no signal cuts short, so also after one made once the program is
     // continued past the deadline.
-    if (now() >= deadline) return readyNow(watched) ? WaitResult::ready : WaitResult::timedOut;
+    if (now() >= deadline) return readyNow(watched) ? WaitResult::Ready : WaitResult::TimedOut;
     // On the steady clock, each suspend puts the deadline off by the time stopped.
-    if (waitOn(watched, deadline + suspended_, ~0u) > 0) return WaitResult::ready;
+    if (waitOn(watched, deadline + suspended_, ~0u) > 0) return WaitResult::Ready;
   }
 }
 
 void UnixTerminal::playOutTones() {
-  while (const auto end = tones_.lastEnd()) {
+  while (const auto end = tones().lastEnd()) {
     if (Clock::now() >= *end) break;
     waitOn({}, *end, signals::ending);
-    serviceSignals(BreakKeyEnds::atOnce);
+    serviceSignals(BreakKeyEnds::AtOnce);
   }
 }
 
 void UnixTerminal::endOnEndingSignal() {
   if (const unsigned ending = signals::take(signals::ending)) {
-    throw ProgramEnd{EndReason::signal, signals::numberOf(ending & -ending)};
+    throw ProgramEnd{EndReason::Signal, signals::numberOf(ending & -ending)};
   }
 }
 
 void UnixTerminal::serviceSignals(BreakKeyEnds breakKeyEnds) {
   endOnEndingSignal();
-  if (breakKeyEnds == BreakKeyEnds::atOnce && signals::take(signals::interrupt))
-    throw ProgramEnd{EndReason::breakKey};
-  if (signals::take(signals::stop)) suspend();
+  if (breakKeyEnds == BreakKeyEnds::AtOnce && signals::take(signals::Interrupt))
+    throw ProgramEnd{EndReason::BreakKey};
+  if (signals::take(signals::Stop)) suspend();
   // Sent from outside, after a stop or after none: the program cannot tell which, and the time
   // stopped, if any, counts.
-  if (signals::take(signals::resume)) takeOverAgain();
-  if (signals::take(signals::resize)) checkWindow();
+  if (signals::take(signals::Resume)) takeOverAgain();
+  if (signals::take(signals::Resize)) checkWindow();
 }
 
 // The time stopped runs to the foreground: continued in the background, the program waits there
@@ -272,7 +266,7 @@ void UnixTerminal::suspend() {
 // Whoever stopped the program may have changed the terminal and its window meanwhile.
 void UnixTerminal::takeOverAgain() {
   setup_.makeAll();
-  renderer_.invalidate();
+  renderer().invalidate();
   noticeShown_ = false;
   checkWindow();
 }
@@ -288,7 +282,7 @@ void UnixTerminal::checkWindow() {
   } else if (std::exchange(tooSmall_, std::nullopt)) {
     discardTypeAhead();
   }
-  renderer_.invalidate();
+  renderer().invalidate();
 }
 
 void UnixTerminal::showNotice() {
@@ -301,10 +295,10 @@ void UnixTerminal::showNotice() {
 void UnixTerminal::flush() {
   if (tooSmall_) {
     showNotice();
-  } else if (screen_) {
-    renderer_.render(*screen_, pending_);
+  } else {
+    render(pending_);
   }
-  pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
+  pending_.append(static_cast<std::size_t>(tones().takeDue(Clock::now())), '\a');
   writePending();
 }
 
@@ -323,13 +317,13 @@ void UnixTerminal::leaveScreen() {
     showNotice();
     pending_ += "\r\n";
     noticeShown_ = false;
-  } else if (screen_) {
-    renderer_.render(*screen_, pending_);
-    pending_ += cursorMoveTo(screen_->cursor);
-    if (screen_->cursor.column != 1) pending_ += "\r\n";
-    renderer_.invalidate();
+  } else if (screen()) {
+    render(pending_);
+    pending_ += cursorMoveTo(screen()->cursor);
+    if (screen()->cursor.column != 1) pending_ += "\r\n";
+    renderer().invalidate();
   }
-  pending_.append(static_cast<std::size_t>(tones_.takeDue(Clock::now())), '\a');
+  pending_.append(static_cast<std::size_t>(tones().takeDue(Clock::now())), '\a');
   setup_.undoAll();
   writePending();
   leaving_ = false;
@@ -339,15 +333,14 @@ void UnixTerminal::readInput() {
   char bytes[4096];
   const ssize_t count = read(input, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) throw ProgramEnd{EndReason::hangUp};
-  decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
-  lastInput_ = Clock::now();
+  if (count <= 0) throw ProgramEnd{EndReason::HangUp};
+  feed(std::string_view(bytes, static_cast<std::size_t>(count)));
 }
 
 int UnixTerminal::waitOn(std::span<pollfd> watched, std::optional<Clock::time_point> deadline,
                          unsigned wakeOn) {
   flush();
-  if (const auto tone = tones_.nextStart(); tone && (!deadline || *tone < *deadline))
+  if (const auto tone = tones().nextStart(); tone && (!deadline || *tone < *deadline))
     deadline = tone;
   std::optional<std::chrono::milliseconds> timeout;
   if (deadline) {
@@ -362,10 +355,10 @@ void UnixTerminal::writeAll(std::string_view bytes) {
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && errno == EAGAIN) {
-      if (waitWritable() == OutputWait::abandoned) return;
+      if (waitWritable() == OutputWait::Abandoned) return;
     } else if (!(written < 0 && errno == EINTR)) {
       if (leaving_) return;  // the terminal has gone: the rest of giving it back still runs
-      throw ProgramEnd{EndReason::hangUp};
+      throw ProgramEnd{EndReason::HangUp};
     }
   }
 }
@@ -376,11 +369,11 @@ void UnixTerminal::writeAll(std::string_view bytes) {
 UnixTerminal::OutputWait UnixTerminal::waitWritable() {
   pollfd writable{output, POLLOUT, 0};
   if (leaving_) {
-    return ::poll(&writable, 1, leavingWait) > 0 ? OutputWait::writable : OutputWait::abandoned;
+    return ::poll(&writable, 1, leavingWait) > 0 ? OutputWait::Writable : OutputWait::Abandoned;
   }
   if (signals::pollWoken(std::span(&writable, 1), std::nullopt, signals::ending) < 0)
     endOnEndingSignal();
-  return OutputWait::writable;
+  return OutputWait::Writable;
 }
 
 }  // namespace parchmentwardenry

@@ -8,11 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "console/terminal.h"
-#include "protocol/key_decoder.h"
-#include "protocol/screen_renderer.h"
 #include "protocol/size_notice.h"
-#include "protocol/tone_queue.h"
+#include "protocol/terminal_core.h"
 #include "system/signals.h"
 #include "system/waiter.h"
 #include "terminal/terminal_setup.h"
@@ -22,9 +19,9 @@ namespace parchmentwardenry {
 // The terminal the program was started from, as the program's display, keyboard and speaker.
 // The program's screen is its top-left 80x25, on the normal screen; output goes out in one write
 // just before the program waits or ends.
-class UnixTerminal : public Terminal, public Waiter {
+class UnixTerminal : public TerminalCore, public Waiter {
  public:
-  using WindowSize = parchmentwardenry::WindowSize;
+  using Clock = Waiter::Clock;
   // The terminal as found at start-up, to be given back so, and the character set its locale
   // names.
   struct Found {
@@ -47,12 +44,8 @@ class UnixTerminal : public Terminal, public Waiter {
   UnixTerminal(const UnixTerminal&) = delete;
   UnixTerminal& operator=(const UnixTerminal&) = delete;
 
-  // Keeps a copy: what was last shown stays on view however long the console lives.
-  void show(const Screen& screen) override { screen_ = screen; }
-  Key readKey() override;
   void discardTypeAhead() override;
   void soundTone() override;
-  bool hasGraphicsMode() const override { return true; }
   bool actOnSignalsAndTellBreak() override;
   Clock::time_point now() const override { return Clock::now() - suspended_; }
   using Waiter::waitReady;
@@ -66,9 +59,11 @@ class UnixTerminal : public Terminal, public Waiter {
 
  private:
   // When the break key ends the program: after the answer being typed, or at once.
-  enum class BreakKeyEnds { atAnswerEnd, atOnce };
-  enum class OutputWait { writable, abandoned };
+  enum class BreakKeyEnds { AtAnswerEnd, AtOnce };
+  enum class OutputWait { Writable, Abandoned };
 
+  bool takesKeys() override;
+  void awaitInput(std::optional<Clock::time_point> deadline) override;
   void endOnEndingSignal();
   void serviceSignals(BreakKeyEnds breakKeyEnds);
   void suspend();
@@ -87,10 +82,6 @@ class UnixTerminal : public Terminal, public Waiter {
   termios original_{};
   signals::Handlers handlers_;
   TerminalSetup setup_;
-  ScreenRenderer renderer_;
-  KeyDecoder decoder_;
-  ToneQueue tones_;
-  std::optional<Screen> screen_;
   // Output held until the program next waits or ends, to go out in one write.
   std::string pending_;
   bool leaving_ = false;  // giving the terminal back
@@ -98,7 +89,6 @@ class UnixTerminal : public Terminal, public Waiter {
   // The window's size while it is too small for the screen, which a notice then replaces.
   std::optional<WindowSize> tooSmall_;
   bool noticeShown_ = false;
-  Clock::time_point lastInput_ = Clock::now();
   // How long the program has been stopped by its own suspend, which now() leaves out.
   Clock::duration suspended_{};
 };

@@ -1,20 +1,20 @@
 #include "web/page_printer.h"
 
+#include <utility>
+
 #include "web/page.h"
 #include "web/sheet_text.h"
 
 namespace parchmentwardenry {
 
-PrinterReply PagePrinter::send(std::string_view bytes) {
-  job_.append(bytes);
-  return {bytes.size(), 0};
+WholeJobPrinter::HandOver PagePrinter::handOver(std::string_view job, std::string_view title) {
+  page::PrintOutcome outcome = page::print(title, sheetText(job));
+  if (outcome.printed) return {};
+  return {printer_status::ioError, std::move(outcome.cause)};
 }
 
-std::uint8_t PagePrinter::handOverJob(std::string_view jobName) {
-  const page::PrintOutcome outcome = page::print(printTitle(jobName), sheetText(job_));
-  if (outcome.printed) return 0;
-  page::showCause(outcome.cause);
-  return printer_status::ioError;
+void PagePrinter::tellCause(const std::string& cause) {
+  page::showCause(cause);
 }
 
 }  // namespace parchmentwardenry

@@ -1,22 +1,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "console/printer_device.h"
+#include "console/whole_job_printer.h"
 
 namespace parchmentwardenry {
 
-// The browser's print dialog as the printer: a sheet's lines are kept until its last one, then
-// the whole sheet is handed to the dialog, so that a page closed meanwhile prints nothing.
-class PagePrinter : public PrinterDevice {
- public:
-  PrinterReply send(std::string_view bytes) override;
-  // A print the browser refuses or ignores is a printer error, its cause shown below the screen.
-  std::uint8_t handOverJob(std::string_view jobName) override;
-  void closeJob() override { job_.clear(); }
-
+// The browser's print dialog as the printer, handed each sheet whole, so that a page closed
+// meanwhile prints nothing. A print the browser refuses or ignores is a printer error, its cause
+// shown below the screen.
+class PagePrinter : public WholeJobPrinter {
  private:
-  std::string job_;
+  HandOver handOver(std::string_view job, std::string_view title) override;
+  void tellCause(const std::string& cause) override;
 };
 
 }  // namespace parchmentwardenry

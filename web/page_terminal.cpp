@@ -7,51 +7,35 @@
 
 namespace parchmentwardenry {
 
-namespace {
+// The page's terminal has a theme of the PC's colours: the terminal's 16 colours are enough, and
+// it erases in the current background, as the renderer takes a terminal to by default.
+PageTerminal::PageTerminal(Now now) : TerminalCore(now, TerminalTraits{}) {}
 
-// The page's terminal has a theme of the PC's colours: the terminal's 16 colours are enough.
-TerminalTraits pageTraits() {
-  TerminalTraits traits;
-  traits.backgroundColorErase = true;
-  traits.directColor = false;
-  return traits;
-}
-
-}  // namespace
-
-PageTerminal::PageTerminal(Now now) : now_(now), renderer_(pageTraits()) {}
-
-Key PageTerminal::readKey() {
-  for (;;) {
-    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - lastInput_);
-    if (const auto key = decoder_.next(idle)) return *key;
-    paint();
-    std::optional<std::chrono::milliseconds> timeout;
-    if (decoder_.holding())
-      timeout = std::max(KeyDecoder::escapeWait - idle, std::chrono::milliseconds{0});
-    page::waitForInput(timeout);
-    const std::string typed = page::takeInput();
-    if (!typed.empty()) {
-      decoder_.feed(typed);
-      lastInput_ = now_();
-    }
+void PageTerminal::awaitInput(std::optional<Clock::time_point> deadline) {
+  paint();
+  std::optional<std::chrono::milliseconds> timeout;
+  if (deadline) {
+    timeout = std::max(std::chrono::ceil<std::chrono::milliseconds>(*deadline - currentTime()),
+                       std::chrono::milliseconds{0});
   }
+  page::waitForInput(timeout);
+  feed(page::takeInput());
 }
 
 void PageTerminal::discardTypeAhead() {
   page::discardInput();
-  decoder_.discard();
+  discardKeys();
 }
 
 // The page plays each tone when the queue says it starts; one the full queue drops is not played.
 // The page starts the queued tones itself, so those due by now have started.
 void PageTerminal::soundTone() {
-  const auto now = now_();
-  tones_.takeDue(now);
-  const auto lastEnd = tones_.lastEnd();
-  tones_.add(now);
-  if (tones_.lastEnd() == lastEnd) return;
-  const auto start = *tones_.lastEnd() - ToneQueue::length;
+  const auto now = currentTime();
+  tones().takeDue(now);
+  const auto lastEnd = tones().lastEnd();
+  tones().add(now);
+  if (tones().lastEnd() == lastEnd) return;
+  const auto start = *tones().lastEnd() - ToneQueue::length;
   page::playTone(std::chrono::ceil<std::chrono::milliseconds>(start - now));
 }
 
@@ -60,9 +44,8 @@ bool PageTerminal::actOnSignalsAndTellBreak() {
 }
 
 void PageTerminal::paint() {
-  if (!screen_) return;
   std::string bytes;
-  renderer_.render(*screen_, bytes);
+  render(bytes);
   if (!bytes.empty()) page::write(bytes);
 }
 

@@ -369,10 +369,10 @@ void PrintTo(const LineTyped& typed, std::ostream* out) {
   *out << typed.locale.name;
 }
 
-enum class LineTypedEnd { sigterm, suspendKey };
+enum class LineTypedEnd { Sigterm, SuspendKey };
 
 void PrintTo(LineTypedEnd end, std::ostream* out) {
-  *out << (end == LineTypedEnd::sigterm ? "SIGTERM" : "the suspend key");
+  *out << (end == LineTypedEnd::Sigterm ? "SIGTERM" : "the suspend key");
 }
 
 class LineTypedTest : public ProgramTest,
@@ -383,14 +383,14 @@ TEST_P(LineTypedTest, LeavesTheShellsTextInTheOrdinarySet) {
   ASSERT_TRUE(makeLocale(c.locale, directory() / "locales"))
       << "localedef could not make " << c.locale.locale() << " (the package locales)";
   SessionOptions options = inLocale(c.locale, directory() / "locales");
-  options.jobControl = end == LineTypedEnd::suspendKey;
+  options.jobControl = end == LineTypedEnd::SuspendKey;
   PtySession& s = startAtMenu(options);
   const ExpectedScreen lineShown =
       menuScreen().put(menuAnswerAt.row, menuAnswerAt.column, c.shown, color::green);
   const CursorPosition afterLine{menuAnswerAt.row, menuAnswerAt.column + 1};
   s.type(c.typed);
   ASSERT_TRUE(waitForScreen(lineShown, afterLine));
-  if (end == LineTypedEnd::sigterm) {
+  if (end == LineTypedEnd::Sigterm) {
     s.sendSignal(SIGTERM);
     ASSERT_TRUE(s.waitExit().has_value()) << "still running after SIGTERM";
   } else {
@@ -402,7 +402,7 @@ TEST_P(LineTypedTest, LeavesTheShellsTextInTheOrdinarySet) {
   ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == CursorPosition{row, 1}; })) << s.dump();
   s.writeToTerminal("qx$ ");
   EXPECT_TRUE(s.waitUntil([&] { return s.rowText(row).starts_with(U"qx$ "); })) << s.dump();
-  if (end == LineTypedEnd::suspendKey) {
+  if (end == LineTypedEnd::SuspendKey) {
     s.foreground();
     ASSERT_TRUE(waitForScreen(lineShown, afterLine));
     s.type("\r");
@@ -416,10 +416,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(LineTyped{koi8r, "\x9C", U"°"},
                                          LineTyped{gb18030, "\xA9\xA4", U"─"},
                                          LineTyped{eucJp, "\xA8\xA1", U"─"}),
-                       ::testing::Values(LineTypedEnd::sigterm, LineTypedEnd::suspendKey)),
+                       ::testing::Values(LineTypedEnd::Sigterm, LineTypedEnd::SuspendKey)),
     [](const ::testing::TestParamInfo<std::tuple<LineTyped, LineTypedEnd>>& param) {
       return std::get<0>(param.param).locale.name +
-             (std::get<1>(param.param) == LineTypedEnd::sigterm ? "Sigterm" : "SuspendKey");
+             (std::get<1>(param.param) == LineTypedEnd::Sigterm ? "Sigterm" : "SuspendKey");
     });
 
 }  // namespace

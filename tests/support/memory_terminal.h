@@ -60,7 +60,7 @@ class MemoryTerminal : public Terminal {
   }
 
   // Why the program ends when the script runs out of keys: the terminal's input ended.
-  static constexpr EndReason noMoreKeys = EndReason::hangUp;
+  static constexpr EndReason noMoreKeys = EndReason::HangUp;
 
   std::deque<Key> keys;
   // For each discard in turn, how many of the keys at the front of the queue it throws away:

@@ -26,7 +26,7 @@ class PollWaiter : public Waiter {
     longest = std::max(longest, timeout);
     if (beforeWait) beforeWait(watched);
     // The user presses Ctrl+C the moment the program has to wait.
-    if (breakOnWait) throw ProgramEnd{EndReason::breakKey};
+    if (breakOnWait) throw ProgramEnd{EndReason::BreakKey};
     // The user suspends the program as the wait begins, for `stoppedFor`: the clock leaves it out.
     if (stopsLeft > 0) {
       --stopsLeft;
@@ -55,9 +55,9 @@ class PollWaiter : public Waiter {
           std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       const int ready = ::poll(watched.data(), watched.size(),
                                static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
-      if (ready > 0) return WaitResult::ready;
+      if (ready > 0) return WaitResult::Ready;
       // A failed poll is reported as a time-out; the caller's own clock decides what follows.
-      if (ready == 0 || errno != EINTR) return WaitResult::timedOut;
+      if (ready == 0 || errno != EINTR) return WaitResult::TimedOut;
     }
   }
 };

@@ -262,7 +262,7 @@ TEST_F(ConsoleTest, TheBreakKeyEndsTheProgramAtTheNextText) {
     console.writeText("never shown");
     FAIL() << "the break key was ignored";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.reason, EndReason::breakKey);
+    EXPECT_EQ(end.reason, EndReason::BreakKey);
   }
   EXPECT_EQ(rowText(screen(), 2, 2, 6), "     ");
 }
@@ -284,7 +284,7 @@ TEST_F(ConsoleTest, TheErrorReportStandsOnANewLineAndEndsTheProgram) {
   } catch (const ProgramEnd& end) {
     reason = end.reason;
   }
-  EXPECT_EQ(reason, EndReason::errorReport);
+  EXPECT_EQ(reason, EndReason::ErrorReport);
   EXPECT_EQ(rowText(screen(), 2, 1, 7), "Error 5");
   EXPECT_NE(rowText(screen(), 2).find("setColor 40"), std::string::npos);
 }

@@ -392,7 +392,7 @@ class SheetMatrix {
                       [&] { return what("jobs ended: " + std::to_string(outcome.jobsEnded)); });
       findings.expect(outcome.backAtMenu, [&] { return what("not back at the menu"); });
     } else {
-      findings.expect(outcome.endReason == EndReason::breakKey,
+      findings.expect(outcome.endReason == EndReason::BreakKey,
                       [&] { return what("the break key did not end the sheet chosen again"); });
     }
   }

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The C locale's ASCII goes as UTF-8.
         LocaleCase{"C",
                    std::nullopt,
-                   Kind::utf8,
+                   Kind::Utf8,
                    "\xC3\xA9\xE2\x94\x8C",
                    U"é┌",
                    {{0xDA, "\xE2\x94\x8C"}, {0x82, "\xC3\xA9"}},
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         // line-drawing set, and α stands in as '?'.
         LocaleCase{"Latin1",
                    testing::latin1,
-                   Kind::eightBit,
+                   Kind::EightBit,
                    "\xE9\xBD\xF1\x9B",
                    U"é½ñ",
                    {{0x82, "\xE9"}, {0x9C, "\xA3"}, {0xDA, "l", true}, {0xE0, "?"}},
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         // are never sent: they come from the line-drawing set. ═ is 0xA0.
         LocaleCase{"Koi8R",
                    testing::koi8r,
-                   Kind::eightBit,
+                   Kind::EightBit,
                    "\xD6\xC4x\x9C\x80",
                    U"x°─",
                    {{0xC4, "q", true}, {0xF8, "f", true}, {0xCD, "\xA0"}, {0x82, "?"}},
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         // x. ñ and ░ are one column wide, é and the lines two: they get their stand-ins.
         LocaleCase{"Gb18030",
                    testing::gb18030,
-                   Kind::multibyte,
+                   Kind::Multibyte,
                    "\x81\x30\x8A\x39\xD6\xD0\xA8\xA6\x81\x1B[Dx",
                    U"ñé◁x",
                    {{0xA4, "\x81\x30\x8A\x39"},
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         // has no block.
         LocaleCase{"EucJp",
                    testing::eucJp,
-                   Kind::multibyte,
+                   Kind::Multibyte,
                    "\x8F\xAB\xB1\xA4\xA2\x8E\xB1x\xA8\xA3",
                    U"éx┌",
                    {{0x82, "?"}, {0xDA, "l", true}, {0xDB, "#"}},

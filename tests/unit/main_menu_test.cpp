@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, MenuDispatchTest, ::testing::ValuesIn(dispatch
                          testing::caseName);
 
 TEST_F(MainMenuTest, ExitAsksForConfirmationOnTheRowBelowTheAnswer) {
-  EXPECT_EQ(run({"x", "y"}), EndReason::exitConfirmed);
+  EXPECT_EQ(run({"x", "y"}), EndReason::ExitConfirmed);
   const Screen& question = atAnswer(1);
   EXPECT_TRUE(testing::exitQuestionScreen().shownBy(question));
   EXPECT_EQ(question.cursor, (CursorPosition{12, 27}));
@@ -88,7 +88,7 @@ class ExitAnswerTest : public ProgramFixture,
 TEST_P(ExitAnswerTest, OnlyYesEndsTheProgramAndAnyOtherAnswerRedrawsTheMenu) {
   const EndReason reason = run({"x", GetParam().typed});
   if (GetParam().ends) {
-    EXPECT_EQ(reason, EndReason::exitConfirmed);
+    EXPECT_EQ(reason, EndReason::ExitConfirmed);
   } else {
     EXPECT_EQ(reason, testing::MemoryTerminal::noMoreKeys);
     EXPECT_EQ(screenDifference(atAnswer(2), atAnswer(0)), "");
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest, ::testing::ValuesIn(testing::e
 TEST_F(MainMenuTest, AFaultBeforeTheFrameEndsWithTheErrorReport) {
   // The display refuses the first screen the menu shows, its clearing of the screen.
   terminal.refuseWhen = [](const Screen&) { return true; };
-  EXPECT_EQ(run({}), EndReason::errorReport);
+  EXPECT_EQ(run({}), EndReason::ErrorReport);
   EXPECT_EQ(rowText(finalScreen(), finalScreen().cursor.row - 1, 1, 7), "Error 5");
 }
 

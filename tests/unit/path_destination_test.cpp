@@ -235,9 +235,9 @@ class WaitsOnlyClock : public Waiter {
   using Waiter::waitReady;
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     ++calls;
-    if (::poll(watched.data(), watched.size(), 0) > 0) return WaitResult::ready;
+    if (::poll(watched.data(), watched.size(), 0) > 0) return WaitResult::Ready;
     now_ += timeout;
-    return WaitResult::timedOut;
+    return WaitResult::TimedOut;
   }
   int calls = 0;
 
@@ -271,17 +271,17 @@ class UnpollableDevice : public Waiter {
     if (device.events & POLLOUT) {
       ++writableAnswers;
       device.revents = POLLOUT;
-      return WaitResult::ready;
+      return WaitResult::Ready;
     }
     ++pauses;
     longestPause = std::max(longestPause, timeout);
     if (pauses == stopAtPause) {
       std::this_thread::sleep_for(stoppedFor);
       stopped_ += stoppedFor;
-      return WaitResult::timedOut;
+      return WaitResult::TimedOut;
     }
     const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
-    return ready > 0 ? WaitResult::ready : WaitResult::timedOut;
+    return ready > 0 ? WaitResult::Ready : WaitResult::TimedOut;
   }
 
   int writableAnswers = 0;

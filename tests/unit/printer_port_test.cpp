@@ -162,7 +162,7 @@ TEST(PrinterPortBreak, TheBreakKeyEndsTheProgramBeforeAnyByte) {
   } catch (const ProgramEnd& end) {
     reason = end.reason;
   }
-  EXPECT_EQ(reason, EndReason::breakKey);
+  EXPECT_EQ(reason, EndReason::BreakKey);
   EXPECT_EQ(printer.received, "ab\r\n");
 }
 

@@ -76,7 +76,7 @@ TEST_F(RecoveryTest, ALongDataLineStillFitsItsRow) {
 
 TEST_F(RecoveryTest, AnyOtherAnswerRunsTheDisplayCheckBelowTheScreen) {
   faultAt(0, 0x08);
-  EXPECT_EQ(run({"a", "n", "n", "n"}), EndReason::displayCheckEnded);
+  EXPECT_EQ(run({"a", "n", "n", "n"}), EndReason::DisplayCheckEnded);
   EXPECT_TRUE(testing::displayCheckBelowRecovery(contact).shownBy(atAnswer(3)));
   EXPECT_TRUE(testing::noticeAfterScrolling(contact).shownBy(finalScreen()));
   EXPECT_EQ(finalScreen().cursor, (CursorPosition{24, 1}));
@@ -106,7 +106,7 @@ TEST_F(RecoveryTest, KeysTypedBeforeTheFaultAreDiscardedOnceBeforeTheScreenIsDra
 TEST_F(RecoveryTest, TheDisplayCheckDiscardsWhatWasTypedAfterTheRecoveryScreensAnswer) {
   faultAt(0, 0x20);
   terminal.typedAhead = {0, 2};  // nothing before the recovery screen, then "n" before the check
-  EXPECT_EQ(run({"a", "n", "n", "n", "y", "n"}), EndReason::displayCheckEnded);
+  EXPECT_EQ(run({"a", "n", "n", "n", "y", "n"}), EndReason::DisplayCheckEnded);
   EXPECT_TRUE(terminal.keys.empty()) << "the check was answered by the key typed ahead of it";
   ASSERT_EQ(terminal.screensAtDiscard.size(), 2u);
   EXPECT_EQ(rowText(terminal.screensAtDiscard[1], 20, 1, 12), "Try again? n");
@@ -133,7 +133,7 @@ class DisplayCheckFromMenuTest : public ProgramFixture {
 
 TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
   refuseTheFrame();
-  EXPECT_EQ(run({"n"}), EndReason::displayCheckEnded);
+  EXPECT_EQ(run({"n"}), EndReason::DisplayCheckEnded);
   testing::ExpectedScreen check;
   putDisplayCheck(check, 1);
   EXPECT_TRUE(check.shownBy(atAnswer(0)));
@@ -146,7 +146,7 @@ TEST_F(DisplayCheckFromMenuTest, AFaultWhileTheFrameIsDrawnRunsTheWholeCheck) {
 TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
   refuseTheFrame();
   terminal.typedAhead = {2};  // an "n" typed at the menu before the frame failed
-  EXPECT_EQ(run({"n", "y", "Y", "Y "}), EndReason::displayCheckEnded);
+  EXPECT_EQ(run({"n", "y", "Y", "Y "}), EndReason::DisplayCheckEnded);
   testing::ExpectedScreen third;
   for (const auto& [row, answer] : {std::pair{1, "y"}, std::pair{5, "Y"}, std::pair{9, ""}})
     putDisplayCheck(third, row, answer);
@@ -166,7 +166,7 @@ TEST_F(DisplayCheckFromMenuTest, YesRepeatsTheTestBelowUntilTheAnswerIsNo) {
 TEST_F(DisplayCheckFromMenuTest, ADisplayWithoutGraphicsModeEndsWithTheErrorReport) {
   refuseTheFrame();
   terminal.graphicsMode = false;
-  EXPECT_EQ(run({}), EndReason::errorReport);
+  EXPECT_EQ(run({}), EndReason::ErrorReport);
   // The top border was written when the display refused it; the message follows where it stopped.
   EXPECT_EQ(rowText(finalScreen(), 2, 1, 45), "Now adjusting the Screen to show color.......");
   EXPECT_EQ(rowText(finalScreen(), 3, 1, 7), "Error 5");

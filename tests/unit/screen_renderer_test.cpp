@@ -179,7 +179,7 @@ const LineDrawingSet controlLines{"\x1b(0", "\x1b(B", "", std::string("l\x1bk\x9
 // An 8-bit set with `characters` past ASCII, each one column wide, as a locale gives it.
 CharacterSet eightBitSet(std::vector<std::pair<char32_t, std::uint8_t>> characters) {
   CharacterSet set;
-  set.kind = CharacterSet::Kind::eightBit;
+  set.kind = CharacterSet::Kind::EightBit;
   std::sort(characters.begin(), characters.end());
   for (const auto& [code, byte] : characters)
     set.characters.push_back({code, std::string(1, static_cast<char>(byte)), 1});

@@ -30,7 +30,7 @@ TEST(PollWokenTest, ASignalHandledJustBeforeThePollEndsItAndOnlyIt) {
   const auto tookWoken = Clock::now() - start;
   const int slept = signals::pollWoken({}, 100ms, 0);
   const auto tookSlept = Clock::now() - start - tookWoken;
-  const unsigned taken = signals::take(signals::resize);
+  const unsigned taken = signals::take(signals::Resize);
   handlers.uninstall();
 
   EXPECT_EQ(woken, -1);
@@ -38,7 +38,7 @@ TEST(PollWokenTest, ASignalHandledJustBeforeThePollEndsItAndOnlyIt) {
   EXPECT_LT(tookWoken, 1s);
   EXPECT_EQ(slept, 0);
   EXPECT_GE(tookSlept, 100ms);
-  EXPECT_EQ(taken, signals::resize);
+  EXPECT_EQ(taken, signals::Resize);
 }
 
 // A deadline that passed just before the poll is a time-out at once: it must not sleep until the

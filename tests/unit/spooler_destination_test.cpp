@@ -393,7 +393,7 @@ class WaitBlindToLpsEnd : public Waiter {
   WaitResult waitReady(std::span<pollfd> watched, std::chrono::milliseconds timeout) override {
     const int ready = ::poll(watched.data(), watched.size() - 1, static_cast<int>(timeout.count()));
     watched.back().revents = 0;
-    return ready > 0 ? WaitResult::ready : WaitResult::timedOut;
+    return ready > 0 ? WaitResult::Ready : WaitResult::TimedOut;
   }
 };
 

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // in lines: the lines come from the VT100's set in G0 instead, left by choosing ASCII again.
 TEST_F(TerminfoTest, LinesThatTheEntryCannotLeaveComeFromTheVt100sSet) {
   CharacterSet ascii;
-  ascii.kind = CharacterSet::Kind::eightBit;
+  ascii.kind = CharacterSet::Kind::EightBit;
   const ScreenEncoding encoding = traitsOf(linesNeverLeft, ascii).encoding;
   EXPECT_EQ(encoding.enterLineDrawing(), "\x1b(0");
   EXPECT_EQ(encoding.exitLineDrawing(), "\x1b(B");
