@@ -1,0 +1,179 @@
+// The page's habits as any page has them, in headless Chromium: the keyboard alone (Tab, the
+// copy keys), the messages that say what happened, the browser's own print, the contrast and
+// motion a user asks for, the tones, the icon and the page's policy. The probed page is served
+// from this machine over http, as a static host serves it.
+//
+//   node page_habits_test.cjs --page HTML --chromium PATH --modules DIR --output DIR --group GROUP
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
+const {launchChromium} = require('./chromium.cjs');
+const {screenWait, serve, openPage, settled, press, rowText, dragOver} =
+  require('./page_driving.cjs');
+fs.mkdirSync(options.output, {recursive: true});
+
+async function state(page, what) {
+  return page.evaluate((key) => window.parchmentwardenry[key], what);
+}
+
+// Where the keyboard's focus is: 'screen', 'again' (the button that starts the program again),
+// or 'outside' the page's elements.
+async function focusAt(page) {
+  return page.evaluate(() => {
+    const focused = document.activeElement;
+    if (document.getElementById('screen').contains(focused)) return 'screen';
+    if (focused && focused.id === 'again') return 'again';
+    return focused === document.body || !focused ? 'outside' : focused.outerHTML.slice(0, 60);
+  });
+}
+
+// Whether a ring stands round the focused element: pixels that are not black in the band of four
+// pixels outside its box, on every side, in a screenshot.
+async function ringShown(page) {
+  const box = await page.evaluate(() => {
+    const focused = document.activeElement;
+    const element = document.getElementById('screen').contains(focused) ?
+      document.getElementById('screen') : focused;
+    const {left, top, width, height} = element.getBoundingClientRect();
+    return {x: left - 4, y: top - 4, width: width + 8, height: height + 8};
+  });
+  const shot = await page.screenshot({clip: box, encoding: 'base64'});
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const lit = (x, y) => context.getImageData(x, y, 1, 1).data.slice(0, 3).some((v) => v > 0x40);
+    const {width, height} = canvas;
+    const sides = [[width / 2, 1], [width / 2, height - 2], [1, height / 2], [width - 2, height / 2]];
+    return sides.every(([x, y]) => lit(Math.round(x), Math.round(y)));
+  }, shot);
+}
+
+// Runs `check` on each case of a table, every one even after one fails, and adds each failure to
+// `failures`, a line each, named after its case.
+async function eachCase(failures, cases, name, check) {
+  for (const test of cases) {
+    const what = name(test);
+    try {
+      await check(test, what);
+    } catch (failure) {
+      if (!(failure instanceof assert.AssertionError) && failure.name !== 'TimeoutError') {
+        throw failure;
+      }
+      const message = failure.message.split('\n')[0];
+      failures.push((message.startsWith(what) ? message : `${what}: ${message}`) +
+        (failure.actual === undefined ? '' :
+          `: ${JSON.stringify(failure.actual)}, not ${JSON.stringify(failure.expected)}`));
+    }
+  }
+}
+
+const groups = {};
+
+// Tab and Shift+Tab move the focus as on any page, the ring showing where it came by the
+// keyboard; a click or a Tab brings it back to the screen. The program ends after its exit
+// question, when "Start it again" can be reached by a Tab.
+const focusCases = [
+  {keys: [], focus: 'screen', ring: false},
+  {keys: ['Tab'], focus: 'outside'},
+  {keys: ['Shift+Tab'], focus: 'outside'},
+  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true},
+  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true},
+  {keys: ['Tab'], click: true, focus: 'screen', ring: false},
+  {ended: true, keys: ['Tab'], focus: 'again', ring: true},
+  {ended: true, keys: ['Tab', 'Shift+Tab'], focus: 'screen', ring: true},
+  {ended: true, keys: ['Tab', 'Enter'], focus: 'screen', ring: true, restarted: true},
+];
+
+// With a selection, Ctrl+C copies it and clears it, and is not the break key; Ctrl+Shift+C and
+// Cmd+C copy too. Without one, Ctrl+C is the break key, which ends the program at the answer.
+const copyCases = [
+  {keys: ['Control+c'], selected: true, copied: 'Print one Spell Book', broke: false},
+  {keys: ['Control+Shift+c'], selected: true, copied: 'Print one Spell Book', broke: false},
+  {keys: ['Meta+c'], selected: true, copied: 'Print one Spell Book', broke: false},
+  {keys: ['Control+c'], selected: false, copied: 'untouched', broke: true},
+  {keys: ['Control+Shift+c'], selected: false, copied: 'untouched', broke: false},
+];
+
+groups.keys = async function (browser, host, failures) {
+  const focusCase = (test) => `${test.ended ? 'at the end, ' : ''}` +
+    `${test.keys.join(', ') || 'no key'}${test.click ? ', a click' : ''}`;
+  await eachCase(failures, focusCases, focusCase, async (test, what) => {
+    const page = await openPage(browser, host.url);
+    if (test.ended) {
+      await press(page, ['x', 'Enter', 'y', 'Enter']);
+      await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
+    }
+    await press(page, test.keys);
+    if (test.click) await page.mouse.click(5, 5);
+    assert.equal(await focusAt(page), test.focus, what);
+    if (test.focus !== 'outside') assert.equal(await ringShown(page), test.ring, `${what}: ring`);
+    if (test.restarted) {
+      await page.waitForFunction(() => !window.parchmentwardenry.ended, {timeout: screenWait});
+      await settled(page);
+      assert.equal((await rowText(page, 11)).trim(), 'Enter Letter of your choice ?', what);
+    }
+    assert.deepEqual(page.errors, [], what);
+    await page.close();
+  });
+  await browser.defaultBrowserContext().overridePermissions(host.url,
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const copyCase = (test) =>
+    `${test.keys.join(', ')} ${test.selected ? 'with' : 'without'} a selection`;
+  await eachCase(failures, copyCases, copyCase, async (test, what) => {
+    const page = await openPage(browser, host.url);
+    await page.evaluate(() => navigator.clipboard.writeText('untouched'));
+    // "Print one Spell Book", on the menu's row 7.
+    if (test.selected) await dragOver(page, 7, 7, 26);
+    assert.equal(await page.evaluate(() => window.parchmentwardenry.term.getSelection()),
+      test.selected ? 'Print one Spell Book' : '', what);
+    await press(page, test.keys);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), test.copied, what);
+    assert.equal(await page.evaluate(() => window.parchmentwardenry.term.hasSelection()), false,
+      `${what}: the selection stays`);
+    // The exit question's answer ends the program only after the break key.
+    await press(page, ['x', 'Enter']);
+    if (test.broke) {
+      await page.waitForFunction(() => window.parchmentwardenry.ended, {timeout: screenWait});
+    } else {
+      assert.equal((await rowText(page, 12)).trim(), 'Exit to DOS Are you Sure?', what);
+      assert.equal(await state(page, 'ended'), false, what);
+    }
+    assert.deepEqual(page.errors, [], what);
+    await page.close();
+  });
+};
+
+async function main() {
+  const group = groups[options.group];
+  if (!group) throw new Error('no group ' + options.group);
+  const host = await serve(options.page);
+  const chromium = await launchChromium(puppeteer, options.chromium);
+  const failures = [];
+  try {
+    await group(chromium.browser, host, failures);
+  } finally {
+    await chromium.close();
+    await host.close();
+  }
+  assert.deepEqual(failures, [], `${options.group}: ${failures.length} cases failed`);
+  console.log(`${options.group}: passed`);
+}
+
+main().catch((error) => {
+  console.error(error && error.stack || error);
+  process.exit(1);
+});
