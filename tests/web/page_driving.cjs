@@ -9,22 +9,26 @@ const http = require('node:http');
 // How long a screen may take to appear: generous, for a machine that is busy.
 const screenWait = 10000;
 
-// The page file at http://127.0.0.1:<port>/ and every other path a 404, each with the headers
-// `headers` gives for it; each path asked for is kept in `asked`.
-async function serve(file, headers = () => ({})) {
+// The page file at http://127.0.0.1:<port>/, the pages `others` holds at their paths, and every
+// other path a 404, each with the headers `headers` gives for it; each path asked for is kept in
+// `asked`.
+async function serve(file, headers = () => ({}), others = {}) {
   const asked = [];
   const server = http.createServer((request, response) => {
     asked.push(request.url);
-    const found = request.url === '/';
-    response.writeHead(found ? 200 : 404, {'Content-Type': found ? 'text/html' : 'text/plain',
+    const page = request.url === '/' ? fs.readFileSync(file) : others[request.url];
+    response.writeHead(page ? 200 : 404, {'Content-Type': page ? 'text/html' : 'text/plain',
       ...headers(request.url)});
-    response.end(found ? fs.readFileSync(file) : 'Not found');
+    response.end(page || 'Not found');
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     asked: asked,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 
@@ -61,8 +65,9 @@ async function settled(page) {
 }
 
 // Keys as a user presses them: a character is typed, a name ('Enter', 'Tab') pressed, and
-// 'Control+c' or 'Shift+Tab' pressed with its modifiers held.
-async function press(page, keys) {
+// 'Control+c' or 'Shift+Tab' pressed with its modifiers held; then the program in `where`, the
+// page or a frame of it, is waited for.
+async function press(page, keys, where = page) {
   for (const key of keys) {
     const [name, ...held] = key.split('+').reverse();
     for (const modifier of held) await page.keyboard.down(modifier);
@@ -73,7 +78,7 @@ async function press(page, keys) {
     }
     for (const modifier of held.reverse()) await page.keyboard.up(modifier);
   }
-  await settled(page);
+  await settled(where);
 }
 
 // The screen's row `row` (1-25) as the terminal's buffer holds it, its end's blanks taken off.

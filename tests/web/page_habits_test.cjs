@@ -57,7 +57,8 @@ async function ringShown(page) {
     context.drawImage(image, 0, 0);
     const lit = (x, y) => context.getImageData(x, y, 1, 1).data.slice(0, 3).some((v) => v > 0x40);
     const {width, height} = canvas;
-    const sides = [[width / 2, 1], [width / 2, height - 2], [1, height / 2], [width - 2, height / 2]];
+    const sides =
+      [[width / 2, 1], [width / 2, height - 2], [1, height / 2], [width - 2, height / 2]];
     return sides.every(([x, y]) => lit(Math.round(x), Math.round(y)));
   }, shot);
 }
@@ -67,6 +68,7 @@ async function ringShown(page) {
 async function eachCase(failures, cases, name, check) {
   for (const test of cases) {
     const what = name(test);
+    console.log(what);
     try {
       await check(test, what);
     } catch (failure) {
@@ -82,6 +84,9 @@ async function eachCase(failures, cases, name, check) {
 }
 
 const groups = {};
+// The browser and the host that every group opens its pages in.
+let sharedBrowser = null;
+let sharedHost = null;
 
 // Tab and Shift+Tab move the focus as on any page, the ring showing where it came by the
 // keyboard; a click or a Tab brings it back to the screen. The program ends after its exit
@@ -157,11 +162,165 @@ groups.keys = async function (browser, host, failures) {
   });
 };
 
+// Each print refused, as a browser refuses it.
+function refusing() {
+  window.print = () => {
+    throw new Error('printing is not allowed here');
+  };
+}
+
+// From the menu to the spell book's print: its letter, "n" to its question, and its end.
+async function printSpellBook(page, where = page) {
+  await press(page, ['s', 'Enter', 'n', 'Enter'], where);
+}
+
+// The boxes of the screen and of what shows below it, in the page's pixels, and the window's.
+async function layout(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const {left, top, right, bottom} = element.getBoundingClientRect();
+      return {left, top, right, bottom};
+    };
+    const shown = ['cause', 'ended', 'again'].map((id) => document.getElementById(id))
+      .filter((element) => element.getClientRects().length > 0 && element.textContent);
+    return {screen: box(document.querySelector('.xterm-screen')), below: shown.map(box),
+      window: {left: 0, top: 0, right: innerWidth, bottom: innerHeight}};
+  });
+}
+
+function within(inner, outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+    inner.bottom <= outer.bottom;
+}
+
+// The text of the element `id`, null while it is hidden, and 'missing' where there is none.
+async function textOf(where, id) {
+  return where.evaluate((name) => {
+    const element = document.getElementById(name);
+    if (!element) return 'missing';
+    return element.getClientRects().length ? element.textContent : null;
+  }, id);
+}
+
+// Under about 60 pixels the notice counted its rows below none.
+const tinyCases = [
+  {width: 1020, height: 30, size: '170x0'},
+  {width: 1020, height: 47, size: '170x0'},
+  {width: 300, height: 40, size: '50x0'},
+];
+
+// The cause of a printer fault stands below the recovery screen until its answer leaves it.
+const causeCases = [
+  {answer: [], cause: 'The browser refused to print: printing is not allowed here'},
+  {answer: ['y', 'Enter'], row: [11, 'Enter Letter of your choice ?'], cause: null},
+  {answer: ['n', 'Enter'], row: [23, 'Did your screen just display a flashing box?'], cause: null},
+];
+
+// Whatever appears below the screen, the screen stays where it stood, and what is below fits in
+// the window, the smallest that shows the screen included.
+const roomCases = [
+  {width: 1024, height: 700},
+  {width: 480, height: 348},
+  {width: 640, height: 400},
+];
+
+groups.messages = async function (browser, host, failures) {
+  await eachCase(failures, tinyCases, (test) => `${test.width}x${test.height}`,
+    async (test, what) => {
+      const page = await openPage(browser, host.url, {viewport: test});
+      assert.match(String(await textOf(page, 'notice')), new RegExp(`it is ${test.size}(\\s|$)`), what);
+      await page.close();
+    });
+  await eachCase(failures, causeCases, (test) => `the answer ${test.answer.join(', ') || 'none'}`,
+    async (test, what) => {
+      const page = await openPage(browser, host.url, {before: refusing});
+      await printSpellBook(page);
+      await press(page, test.answer);
+      if (test.row) assert.equal((await rowText(page, test.row[0])).trim(), test.row[1], what);
+      assert.equal(await textOf(page, 'cause'), test.cause, what);
+      await page.close();
+    });
+  await eachCase(failures, roomCases, (test) => `below the screen at ${test.width}x${test.height}`,
+    async (test, what) => {
+      const page = await openPage(browser, host.url, {viewport: test, before: refusing});
+      const start = await layout(page);
+      assert.equal(start.below.length, 0, `${what}: at the start`);
+      await printSpellBook(page);
+      // The recovery screen and its cause; the display check; the end.
+      for (const keys of [[], ['n', 'Enter'], ['n', 'Enter']]) {
+        await press(page, keys);
+        const now = await layout(page);
+        assert.deepEqual(now.screen, start.screen, `${what}: the screen moved`);
+        for (const box of now.below) {
+          assert.ok(within(box, now.window), `${what}: ${JSON.stringify(box)} beyond the window`);
+          assert.ok(box.top >= now.screen.bottom, `${what}: ${JSON.stringify(box)} on the screen`);
+        }
+      }
+      assert.equal(await state(page, 'ended'), true, what);
+      assert.equal((await layout(page)).below.length, 2, `${what}: the end and its button`);
+      await page.close();
+    });
+  await eachCase(failures, placeCases, (test) => test.name, (test, what) => test.check(what));
+};
+
+// Where the page is put: in a frame sandboxed without modals, no print can open, and the page
+// says so, and where it can print; on a host that forbids inline scripts, it says what it needs
+// without any script; on a normal load, that message is hidden before it is ever drawn.
+const placeCases = [
+  {name: 'a frame sandboxed without modals', check: async (what) => {
+    const framed = await serve(options.page, () => ({}), {
+      '/framed': '<!DOCTYPE html><iframe sandbox="allow-scripts" src="/" width="1000" ' +
+        'height="680"></iframe>',
+    });
+    const page = await openPage(sharedBrowser, framed.url + 'framed', {waiting: false});
+    try {
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await settled(frame);
+      await frame.click('body');
+      await printSpellBook(page, frame);
+      assert.equal((await rowText(frame, 20)).trim(), 'Try again?', what);
+      assert.equal(await textOf(frame, 'cause'), 'This page cannot print inside the page that ' +
+        'shows it: open it on its own, in a window or a tab of its own, to print.', what);
+    } finally {
+      await page.close();
+      await framed.close();
+    }
+  }},
+  {name: 'a host that forbids inline scripts', check: async (what) => {
+    const strict = await serve(options.page, () => ({
+      'Content-Security-Policy': 'default-src \'self\'; script-src \'self\''}));
+    const page = await openPage(sharedBrowser, strict.url, {waiting: false});
+    try {
+      await page.waitForNetworkIdle();
+      assert.match(String(await textOf(page, 'scriptless')), /the page's own scripts were not/, what);
+    } finally {
+      await page.close();
+      await strict.close();
+    }
+  }},
+  {name: 'a normal load', check: async (what) => {
+    const page = await openPage(sharedBrowser, sharedHost.url, {before: () => {
+      new MutationObserver(() => {
+        const message = document.getElementById('scriptless');
+        if (message && window.scriptlessShown === undefined) {
+          window.scriptlessShown = message.getClientRects().length > 0;
+        }
+      }).observe(document, {childList: true, subtree: true});
+    }});
+    assert.equal(await page.evaluate(() => window.scriptlessShown), false, what);
+    assert.equal(await textOf(page, 'scriptless'), null, what);
+    assert.deepEqual(page.errors, [], what);
+    await page.close();
+  }},
+];
+
 async function main() {
   const group = groups[options.group];
   if (!group) throw new Error('no group ' + options.group);
   const host = await serve(options.page);
   const chromium = await launchChromium(puppeteer, options.chromium);
+  sharedBrowser = chromium.browser;
+  sharedHost = host;
   const failures = [];
   try {
     await group(chromium.browser, host, failures);
