@@ -228,7 +228,8 @@ groups.messages = async function (browser, host, failures) {
   await eachCase(failures, tinyCases, (test) => `${test.width}x${test.height}`,
     async (test, what) => {
       const page = await openPage(browser, host.url, {viewport: test});
-      assert.match(String(await textOf(page, 'notice')), new RegExp(`it is ${test.size}(\\s|$)`), what);
+      assert.match(String(await textOf(page, 'notice')), new RegExp(`it is ${test.size}(\\s|$)`),
+        what);
       await page.close();
     });
   await eachCase(failures, causeCases, (test) => `the answer ${test.answer.join(', ') || 'none'}`,
@@ -292,7 +293,8 @@ const placeCases = [
     const page = await openPage(sharedBrowser, strict.url, {waiting: false});
     try {
       await page.waitForNetworkIdle();
-      assert.match(String(await textOf(page, 'scriptless')), /the page's own scripts were not/, what);
+      assert.match(String(await textOf(page, 'scriptless')), /the page's own scripts were not/,
+        what);
     } finally {
       await page.close();
       await strict.close();
@@ -313,6 +315,101 @@ const placeCases = [
     await page.close();
   }},
 ];
+
+// The lowest contrast of the screen's text against its background, over every run of text the
+// terminal drew, with the colour it was drawn in.
+async function lowestContrast(page) {
+  return page.evaluate(() => {
+    const channels = (color) => color.match(/[\d.]+/g).slice(0, 3).map(Number);
+    const luminance = (color) => {
+      const [r, g, b] = channels(color).map((value) => {
+        const c = value / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const backgroundOf = (element) => {
+      for (let at = element; at; at = at.parentElement) {
+        const color = getComputedStyle(at).backgroundColor;
+        if (!/rgba\(.*, 0\)$|transparent/.test(color)) return color;
+      }
+      return 'rgb(255, 255, 255)';
+    };
+    let lowest = {ratio: Infinity};
+    for (const run of document.querySelectorAll('.xterm-rows span')) {
+      if (!run.textContent.trim()) continue;
+      const color = getComputedStyle(run).color;
+      const [light, dark] = [luminance(color), luminance(backgroundOf(run))].sort((a, b) => b - a);
+      const ratio = (light + 0.05) / (dark + 0.05);
+      if (ratio < lowest.ratio) lowest = {ratio: ratio, color: color, text: run.textContent};
+    }
+    return lowest;
+  });
+}
+
+// Under a preference for more contrast every text colour has at least 4.5:1 against its
+// background; by default the screen keeps the PC's colours, the prompt's blue included (1.58:1);
+// forced colours stay readable. The recovery screen's display check has the blinking box.
+const contrastCases = [
+  {features: [], lowest: [1, 4.4], color: 'rgb(0, 0, 170)'},
+  {features: [{name: 'prefers-contrast', value: 'more'}], lowest: [4.5, Infinity]},
+  {features: [{name: 'forced-colors', value: 'active'}], lowest: [4.5, Infinity]},
+];
+
+// Under a preference for reduced motion, the blinking text and the cursor stay shown and still.
+const motionCases = [
+  {motion: 'no-preference', cursorBlink: true, covers: {animation: 'blink', opacity: null}},
+  {motion: 'reduce', cursorBlink: false, covers: {animation: 'none', opacity: '0'}},
+];
+
+groups.looks = async function (browser, host, failures) {
+  const featureNames = (test) => test.features.map((feature) => feature.value).join(', ');
+  await eachCase(failures, contrastCases, (test) => featureNames(test) || 'no preference',
+    async (test, what) => {
+      const page = await openPage(browser, host.url, {before: () => {
+        window.print = () => {};
+      }});
+      await emulateFeatures(page, test.features);
+      for (const keys of [[], ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']]) {
+        await press(page, keys);
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+        const lowest = await lowestContrast(page);
+        assert.ok(lowest.ratio >= test.lowest[0] && lowest.ratio <= test.lowest[1],
+          `${what}: ${lowest.ratio.toFixed(2)}:1 for ${lowest.color} "${lowest.text}"`);
+        if (test.color && !keys.length) assert.equal(lowest.color, test.color, what);
+      }
+      await page.close();
+    });
+  await eachCase(failures, motionCases, (test) => `motion: ${test.motion}`,
+    async (test, what) => {
+      const page = await openPage(browser, host.url, {before: () => {
+        window.print = () => {};
+      }});
+      await emulateFeatures(page, [{name: 'prefers-reduced-motion', value: test.motion}]);
+      await press(page, ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']);
+      assert.equal((await rowText(page, 23)).trim(),
+        'Did your screen just display a flashing box?', what);
+      const seen = await page.evaluate(() => ({
+        cursorBlink: window.parchmentwardenry.term.options.cursorBlink,
+        covers: [...document.querySelectorAll('.blink-cover')].map((cover) => {
+          const style = getComputedStyle(cover);
+          return {animation: style.animationName,
+            opacity: style.animationName === 'none' ? style.opacity : null};
+        }),
+      }));
+      assert.equal(seen.cursorBlink, test.cursorBlink, `${what}: the cursor blinks`);
+      assert.ok(seen.covers.length > 0, `${what}: no cover`);
+      for (const cover of seen.covers) assert.deepEqual(cover, test.covers, what);
+      await page.close();
+    });
+};
+
+// The media features a user's settings give, emulated through the browser's own protocol, which
+// knows more of them than puppeteer names.
+async function emulateFeatures(page, features) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setEmulatedMedia', {features: features});
+}
 
 async function main() {
   const group = groups[options.group];
