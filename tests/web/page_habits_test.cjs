@@ -7,6 +7,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -400,6 +401,41 @@ groups.looks = async function (browser, host, failures) {
       assert.equal(seen.cursorBlink, test.cursorBlink, `${what}: the cursor blinks`);
       assert.ok(seen.covers.length > 0, `${what}: no cover`);
       for (const cover of seen.covers) assert.deepEqual(cover, test.covers, what);
+      await page.close();
+    });
+};
+
+// Outside a sheet's print, the browser's own print prints the screen: its rows as text, sized as
+// a sheet of 80 columns and 25 lines, on one page. Ctrl+P and Cmd+P open it, as on any page; the
+// program is not handed them. After it the print-only element is empty again.
+const printCases = [
+  {keys: ['Control+p'], prints: 1},
+  {keys: ['Meta+p'], prints: 1},
+  {keys: [], prints: 0},
+];
+
+groups.print = async function (browser, host, failures) {
+  await eachCase(failures, printCases, (test) => test.keys.join(', ') || 'the print menu',
+    async (test, what) => {
+      const page = await openPage(browser, host.url);
+      await press(page, test.keys);
+      const screen = [];
+      for (let row = 1; row <= 25; ++row) screen.push(await rowText(page, row));
+      assert.equal((await rowText(page, 11)).trim(), 'Enter Letter of your choice ?', what);
+      const pdf = path.join(options.output, `screen-${test.prints}.pdf`);
+      await page.pdf({path: pdf, format: 'A4'});
+      const prints = await state(page, 'prints');
+      assert.deepEqual(prints.slice(0, test.prints), Array(test.prints).fill(
+        {title: 'Parchmentwardenry', columns: 80, lines: 25}), what);
+      const pages = childProcess.execFileSync('pdftotext', ['-layout', pdf, '-'],
+        {encoding: 'utf8'}).split('\f').filter((text) => text.trim());
+      assert.equal(pages.length, 1, `${what}: pages`);
+      const printed = pages[0].split('\n').map((line) => line.trim()).filter((line) => line);
+      assert.deepEqual(printed.map((line) => line.replace(/\s+/g, ' ')),
+        screen.map((row) => row.trim().replace(/\s+/g, ' ')).filter((row) => row), what);
+      assert.equal(await page.$eval('#sheet-lines', (lines) => lines.textContent), '',
+        `${what}: the print-only element after the print`);
+      assert.deepEqual(page.errors, [], what);
       await page.close();
     });
 };

@@ -1,6 +1,7 @@
 // The keys the page takes before the terminal sees them, as any page takes them: Tab and
 // Shift+Tab move the focus; Ctrl+C with a selection, Ctrl+Shift+C and Cmd+C copy the selection
-// and clear it. Without a selection Ctrl+C stays the break key.
+// and clear it; Ctrl+P and Cmd+P open the browser's print. Without a selection Ctrl+C stays the
+// break key.
 class PageKeys {
   activate(terminal) {
     this.terminal = terminal;
@@ -29,6 +30,12 @@ class PageKeys {
     if (key === 'c' && !event.altKey &&
         (event.metaKey || event.ctrlKey && (event.shiftKey || this.terminal.hasSelection()))) {
       return (pressed) => this.copy(pressed);
+    }
+    if (key === 'p' && !event.altKey && !event.shiftKey && (event.ctrlKey || event.metaKey)) {
+      return (pressed) => {
+        pressed.preventDefault();
+        window.print();
+      };
     }
     return null;
   }

@@ -41,6 +41,14 @@ class SheetPrint {
     return '';
   }
 
+  isEmpty() {
+    return this.sheetLines.textContent === '';
+  }
+
+  empty() {
+    this.hold('');
+  }
+
   // The sheet's lines in the print-only element; the last line's end starts no line of its own.
   hold(text) {
     const lines = text.replace(/\n$/, '').split('\n');
