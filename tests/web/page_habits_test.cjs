@@ -79,7 +79,8 @@ async function eachCase(failures, cases, name, check) {
       const message = failure.message.split('\n')[0];
       failures.push((message.startsWith(what) ? message : `${what}: ${message}`) +
         (failure.actual === undefined ? '' :
-          `: ${JSON.stringify(failure.actual)}, not ${JSON.stringify(failure.expected)}`));
+          `: ${JSON.stringify(failure.actual).slice(0, 200)}, not ` +
+          JSON.stringify(failure.expected).slice(0, 200)));
     }
   }
 }
