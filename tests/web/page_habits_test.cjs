@@ -441,6 +441,42 @@ groups.print = async function (browser, host, failures) {
     });
 };
 
+// The page's policy lets its own scripts run by their hashes, with no 'unsafe-eval' and no
+// 'unsafe-inline' for scripts; none of them is refused; its icon is its own, and no other file is
+// asked for.
+groups.policy = async function (browser, host, failures) {
+  const page = await openPage(browser, host.url, {before: () => {
+    window.refused = [];
+    document.addEventListener('securitypolicyviolation',
+      (event) => window.refused.push(`${event.violatedDirective} ${event.blockedURI}`));
+  }});
+  await press(page, ['x', 'Enter']);
+  const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
+    (meta) => meta.content);
+  const scripts = policy.match(/script-src ([^;]*)/)[1].split(' ');
+  const checks = [
+    {name: 'no unsafe-eval', check: () => assert.ok(!policy.includes("'unsafe-eval'"), policy)},
+    {name: 'scripts by hash', check: () => {
+      assert.deepEqual(scripts.filter((source) => !/^'sha256-[A-Za-z0-9+/]+=*'$/.test(source)),
+        ["'wasm-unsafe-eval'"], policy);
+    }},
+    {name: 'nothing refused', check: async () => {
+      assert.deepEqual(await page.evaluate(() => window.refused), []);
+    }},
+    {name: 'the icon', check: async () => {
+      assert.match(String(await page.evaluate(() => {
+        const link = document.querySelector('link[rel="icon"]');
+        return link && link.href;
+      })), /^data:image\//);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.deepEqual(host.asked.filter((asked) => asked !== '/'), []);
+    }},
+  ];
+  await eachCase(failures, checks, (test) => test.name, (test) => test.check());
+  assert.equal((await rowText(page, 12)).trim(), 'Exit to DOS Are you Sure?');
+  assert.deepEqual(page.errors, []);
+};
+
 // The media features a user's settings give, emulated through the browser's own protocol, which
 // knows more of them than puppeteer names.
 async function emulateFeatures(page, features) {
