@@ -477,6 +477,23 @@ groups.policy = async function (browser, host, failures) {
   assert.deepEqual(page.errors, []);
 };
 
+// Tones asked for before the sound runs play once it runs, in order, none lost: the recovery
+// screen's four, reached by a paste before any key, as by a burst of typed answers.
+groups.tones = async function (browser, host, failures) {
+  const cases = [{name: 'a paste before any key', keys: []}, {name: 'after a key', keys: ['q']}];
+  await eachCase(failures, cases, (test) => test.name, async (test, what) => {
+    const page = await openPage(browser, host.url, {before: refusing});
+    await press(page, test.keys);
+    await page.evaluate(() => window.parchmentwardenry.term.paste('\bs\rn\r'));
+    await settled(page);
+    assert.equal((await rowText(page, 20)).trim(), 'Try again?', what);
+    await page.waitForFunction(() => window.parchmentwardenry.tonesPlayed >= 4,
+      {timeout: 3000}).catch(() => {});
+    assert.equal(await state(page, 'tonesPlayed'), 4, what);
+    await page.close();
+  });
+};
+
 // The media features a user's settings give, emulated through the browser's own protocol, which
 // knows more of them than puppeteer names.
 async function emulateFeatures(page, features) {
