@@ -108,4 +108,24 @@ async function dragOver(page, row, first, last) {
   await page.mouse.up();
 }
 
-module.exports = {screenWait, serve, openPage, settled, press, rowText, cellBox, dragOver};
+// A screenshot of `clip`, as {width, height, at(x, y)}: the red, green and blue of each pixel,
+// read back in the page.
+async function shotPixels(page, clip) {
+  const shot = await page.screenshot({clip: clip, encoding: 'base64'});
+  const {width, height, data} = await page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return {width: canvas.width, height: canvas.height,
+      data: [...context.getImageData(0, 0, canvas.width, canvas.height).data]};
+  }, shot);
+  return {width, height, at: (x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3)};
+}
+
+module.exports = {screenWait, serve, openPage, settled, press, rowText, cellBox, dragOver,
+  shotPixels};

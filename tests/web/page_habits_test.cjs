@@ -17,7 +17,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
 }
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
 const {launchChromium} = require('./chromium.cjs');
-const {screenWait, serve, openPage, settled, press, rowText, dragOver} =
+const {screenWait, serve, openPage, settled, press, rowText, dragOver, shotPixels} =
   require('./page_driving.cjs');
 fs.mkdirSync(options.output, {recursive: true});
 
@@ -46,22 +46,11 @@ async function ringShown(page) {
     const {left, top, width, height} = element.getBoundingClientRect();
     return {x: left - 4, y: top - 4, width: width + 8, height: height + 8};
   });
-  const shot = await page.screenshot({clip: box, encoding: 'base64'});
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const lit = (x, y) => context.getImageData(x, y, 1, 1).data.slice(0, 3).some((v) => v > 0x40);
-    const {width, height} = canvas;
-    const sides =
-      [[width / 2, 1], [width / 2, height - 2], [1, height / 2], [width - 2, height / 2]];
-    return sides.every(([x, y]) => lit(Math.round(x), Math.round(y)));
-  }, shot);
+  const pixels = await shotPixels(page, box);
+  const lit = (x, y) => pixels.at(Math.round(x), Math.round(y)).some((value) => value > 0x40);
+  const {width, height} = pixels;
+  const sides = [[width / 2, 1], [width / 2, height - 2], [1, height / 2], [width - 2, height / 2]];
+  return sides.every(([x, y]) => lit(x, y));
 }
 
 // Runs `check` on each case of a table, every one even after one fails, and adds each failure to
