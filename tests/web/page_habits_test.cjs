@@ -397,37 +397,48 @@ groups.looks = async function (browser, host, failures) {
 
 // Outside a sheet's print, the browser's own print prints the screen: its rows as text, sized as
 // a sheet of 80 columns and 25 lines, on one page. Ctrl+P and Cmd+P open it, as on any page; the
-// program is not handed them. After it the print-only element is empty again.
+// program is not handed them. After it, and after each sheet's print, the print-only element is
+// empty again.
 const printCases = [
   {keys: ['Control+p'], prints: 1},
   {keys: ['Meta+p'], prints: 1},
   {keys: [], prints: 0},
+  {sheet: true, keys: [], prints: 1},
 ];
 
 groups.print = async function (browser, host, failures) {
-  await eachCase(failures, printCases, (test) => test.keys.join(', ') || 'the print menu',
-    async (test, what) => {
-      const page = await openPage(browser, host.url);
-      await press(page, test.keys);
-      const screen = [];
-      for (let row = 1; row <= 25; ++row) screen.push(await rowText(page, row));
-      assert.equal((await rowText(page, 11)).trim(), 'Enter Letter of your choice ?', what);
-      const pdf = path.join(options.output, `screen-${test.prints}.pdf`);
-      await page.pdf({path: pdf, format: 'A4'});
-      const prints = await state(page, 'prints');
-      assert.deepEqual(prints.slice(0, test.prints), Array(test.prints).fill(
-        {title: 'Parchmentwardenry', columns: 80, lines: 25}), what);
-      const pages = childProcess.execFileSync('pdftotext', ['-layout', pdf, '-'],
-        {encoding: 'utf8'}).split('\f').filter((text) => text.trim());
-      assert.equal(pages.length, 1, `${what}: pages`);
-      const printed = pages[0].split('\n').map((line) => line.trim()).filter((line) => line);
-      assert.deepEqual(printed.map((line) => line.replace(/\s+/g, ' ')),
-        screen.map((row) => row.trim().replace(/\s+/g, ' ')).filter((row) => row), what);
+  const printCase = (test) => (test.sheet ? 'after the spell book, ' : '') +
+    (test.keys.join(', ') || 'the print menu');
+  await eachCase(failures, printCases, printCase, async (test, what) => {
+    const page = await openPage(browser, host.url);
+    if (test.sheet) {
+      await printSpellBook(page);
       assert.equal(await page.$eval('#sheet-lines', (lines) => lines.textContent), '',
-        `${what}: the print-only element after the print`);
-      assert.deepEqual(page.errors, [], what);
-      await page.close();
-    });
+        `${what}: the print-only element after the sheet's print`);
+    }
+    await press(page, test.keys);
+    const screen = [];
+    for (let row = 1; row <= 25; ++row) screen.push(await rowText(page, row));
+    assert.equal((await rowText(page, 11)).trim(), 'Enter Letter of your choice ?', what);
+    const pdf = path.join(options.output, `screen-${test.prints}.pdf`);
+    await page.pdf({path: pdf, format: 'A4'});
+    // The prints the page opened, then the PDF's.
+    const prints = await state(page, 'prints');
+    assert.equal(prints.length, test.prints + 1, `${what}: prints`);
+    for (const print of prints.slice(test.sheet ? 1 : 0)) {
+      assert.deepEqual(print, {title: 'Parchmentwardenry', columns: 80, lines: 25}, what);
+    }
+    const pages = childProcess.execFileSync('pdftotext', ['-layout', pdf, '-'],
+      {encoding: 'utf8'}).split('\f').filter((text) => text.trim());
+    assert.equal(pages.length, 1, `${what}: pages`);
+    const printed = pages[0].split('\n').map((line) => line.trim()).filter((line) => line);
+    assert.deepEqual(printed.map((line) => line.replace(/\s+/g, ' ')),
+      screen.map((row) => row.trim().replace(/\s+/g, ' ')).filter((row) => row), what);
+    assert.equal(await page.$eval('#sheet-lines', (lines) => lines.textContent), '',
+      `${what}: the print-only element after the print`);
+    assert.deepEqual(page.errors, [], what);
+    await page.close();
+  });
 };
 
 // The page's policy lets its own scripts run by their hashes, with no 'unsafe-eval' and no

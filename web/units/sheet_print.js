@@ -33,6 +33,8 @@ class SheetPrint {
     } finally {
       window.removeEventListener('beforeprint', seen);
       document.title = pageTitle;
+      // Printed or not, the sheet is done with: a print of the browser's own is the screen's.
+      this.empty();
     }
     if (!opened) return this.opened || window.self === window.top ? SheetPrint.heldBack :
       SheetPrint.framed;
