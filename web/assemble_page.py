@@ -10,6 +10,7 @@ declared, and nothing of theirs is a global. A module, or a unit, that imports o
 else is refused: an inline script can import nothing."""
 import argparse
 import base64
+import hashlib
 import json
 import re
 
@@ -67,6 +68,17 @@ def font_facts(path, family):
             "descent": -font["hhea"].descent / em}
 
 
+# An inline script that runs: one with no type; data blocks (JSON, the wasm) have theirs.
+INLINE_SCRIPT = re.compile(r"<script>(.*?)</script>", re.DOTALL)
+
+
+def script_hashes(page):
+    """The sources of the page's policy for its inline scripts: each one's SHA-256, as the
+    Content-Security-Policy names a script it lets run."""
+    hashes = (hashlib.sha256(text.encode("utf-8")).digest() for text in INLINE_SCRIPT.findall(page))
+    return " ".join(f"'sha256-{base64.b64encode(digest).decode('ascii')}'" for digest in hashes)
+
+
 def base64_of(path):
     with open(path, "rb") as data:
         return base64.b64encode(data.read()).decode("ascii")
@@ -109,6 +121,8 @@ def main():
              ("@@SCRIPTS@@", "\n".join(f"<script>\n{text}\n</script>" for text in scripts)))
     for mark, text in marks:
         page = page.replace(mark, text, 1)
+    # Last, once every script is in: the policy names them by their hashes.
+    page = page.replace("@@SCRIPT_HASHES@@", script_hashes(page), 1)
     with open(arguments.output, "w", encoding="utf-8") as output:
         output.write(page)
 

@@ -1,6 +1,8 @@
 // The page around the program: an 80x25 xterm.js terminal that shows the renderer's bytes, with
 // the page's units loaded into it as its addons (web/units/): the window's fit, the blinking, the
-// tones, the sheet's print and the bridge to the program, which calls Module.page (web/page.cpp).
+// tones, the sheet's print and the screen's, the page's own keys, the focus ring, the user's
+// preferences for contrast and motion, and the bridge to the program, which calls Module.page
+// (web/page.cpp).
 // web/assemble_page.py joins the units and this file into one function, whose scope they share.
 // A test build's page also holds a probe (PageProbe, web/probe.js), which is handed the units.
 const element = (id) => document.getElementById(id);
@@ -33,13 +35,20 @@ const units = {
   covers: new BlinkCovers(facts, screen),
   tones: new Tones(),
   sheetPrint: new SheetPrint(element('sheet'), element('sheet-lines'), element('cause')),
+  keys: new PageKeys(),
+  focusRing: new FocusRing(screen),
+  preferences: new UserPreferences(facts.theme),
 };
+units.screenPrint = new ScreenPrint(units.sheetPrint);
 units.fit.onSmall.event(() => program.drop(true));
 units.fit.onCell.event(() => {
   program.drop(false);
   requestAnimationFrame(() => units.covers.cover());
 });
-for (const unit of [program, units.covers, units.tones]) terminal.loadAddon(unit);
+for (const unit of [program, units.covers, units.tones, units.keys, units.focusRing,
+  units.preferences, units.screenPrint]) {
+  terminal.loadAddon(unit);
+}
 Object.assign(window.parchmentwardenryPage, program.side(units.tones, units.sheetPrint));
 if (typeof PageProbe === 'function') new PageProbe(units);
 

@@ -2,7 +2,8 @@
 page's units into one script whose scope they share, and refuses a module or unit it cannot make a
 script of, naming it. What it makes never closes its inline script early. The font it is given,
 as cut for the page, has an advance of half an em and a box of half an em above the baseline, and
-its full-cell glyphs stand in the row of two boxes, centred.
+its full-cell glyphs stand in the row of two boxes, centred. The page's policy names its inline
+scripts by their hashes.
 
     check_assemble_page.py ASSEMBLE_PAGE NODE"""
 import os
@@ -76,6 +77,15 @@ with tempfile.TemporaryDirectory() as folder:
         shown = subprocess.run([node, "-e", probe], capture_output=True, text=True)
         if shown.stdout.strip() != value:
             failures.append(f"case {number}: {name} is {shown.stdout.strip() or shown.stderr}")
+
+# The policy names each inline script that runs by the SHA-256 of its text in UTF-8, in order;
+# the page's data blocks run not, and are not named (the hashes as openssl gives them).
+HASHED_PAGE = ('<script>a()</script><script type="application/json" id="facts">{}</script>'
+               '<script>\nb("\u00e9")\n</script>')
+hashes = assemble_page.script_hashes(HASHED_PAGE)
+if hashes != ("'sha256-qVpDBgj7bpq5hMAcGp3AOc79J3Y1Z4HvySTwKrWDoy4=' "
+              "'sha256-CW0w1yoxoJqggXVcNRxeK1N31Tl7v0W6kn3jGHdsPzE='"):
+    failures.append(f"the scripts' hashes: {hashes}")
 
 FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
 with tempfile.TemporaryDirectory() as folder:

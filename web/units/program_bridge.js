@@ -69,6 +69,9 @@ class ProgramBridge {
       takeInput: () => {
         const taken = this.typed;
         this.typed = '';
+        // The cause of a printer fault is the recovery screen's, whose answer is the first line
+        // the program takes after it: the type-ahead is discarded before that screen shows.
+        if (taken.includes('\r')) this.cause.textContent = '';
         return taken;
       },
       waitForInput: (timeout) => this.waitForInput(timeout),

@@ -21,6 +21,7 @@ class WindowFit {
 
   activate(terminal) {
     this.terminal = terminal;
+    WindowFit.page.setProperty('--room-below', WindowFit.roomBelow + 'px');
     this.fitWindow();
     window.addEventListener('resize', this.fit);
   }
@@ -36,6 +37,8 @@ class WindowFit {
     this.screen.classList.toggle('out-of-sight', fitting.small);
     this.notice.hidden = !fitting.small;
     this.small = fitting.small;
+    // What stands below the screen is set in type as wide as its cells.
+    WindowFit.page.setProperty('--cell-width', fitting.width + 'px');
     if (fitting.small) {
       this.onSmall.fire();
       this.notice.textContent = this.noticeFor(fitting.fitColumns, fitting.fitRows);
@@ -59,8 +62,9 @@ WindowFit.rows = 25;
 // Cells are twice as high as wide, at least 6 x 12 pixels.
 WindowFit.smallestCellWidth = 6;
 WindowFit.cellHeightPerWidth = 2;
-// Room below the screen for the cause of a printer fault and the program's end.
+// Room below the screen for the cause of a printer fault and the program's end, two lines.
 WindowFit.roomBelow = 48;
+WindowFit.page = document.documentElement.style;
 
 // The cell at which the screen fits the window: the largest whole-pixel width, and whether even
 // the smallest cell is too big, with the window's size counted in smallest cells.
@@ -68,8 +72,9 @@ function windowFit() {
   const {columns, rows, smallestCellWidth, cellHeightPerWidth, roomBelow} = WindowFit;
   // The room below the screen, for a cause and the program's end, is not the screen's.
   const height = window.innerHeight - roomBelow;
+  // A window lower than that room has no rows, not fewer than none.
   const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
-  const fitRows = Math.floor(height / (smallestCellWidth * cellHeightPerWidth));
+  const fitRows = Math.max(0, Math.floor(height / (smallestCellWidth * cellHeightPerWidth)));
   return {
     small: fitColumns < columns || fitRows < rows,
     fitColumns: fitColumns,
