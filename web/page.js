@@ -19,7 +19,6 @@ const terminal = new Terminal({
   fontFamily: `"${facts.font.family}", monospace`,
   cursorBlink: true,
   cursorStyle: 'underline',
-  screenReaderMode: true,
   scrollback: 0,
   drawBoldTextInBrightColors: false,
   minimumContrastRatio: 1,
@@ -32,6 +31,7 @@ const units = {
     program.noticeFor(columns, rows)),
   covers: new BlinkCovers(facts, screen),
   tones: new Tones(),
+  reader: new ScreenReader(element('screen-text'), element('spoken')),
   sheetPrint: new SheetPrint(element('sheet'), element('sheet-lines'), element('cause')),
 };
 units.fit.onSmall.event(() => program.drop(true));
@@ -39,7 +39,9 @@ units.fit.onCell.event(() => {
   program.drop(false);
   requestAnimationFrame(() => units.covers.cover());
 });
-for (const unit of [program, units.covers, units.tones]) terminal.loadAddon(unit);
+for (const unit of [program, units.covers, units.tones, units.reader]) {
+  terminal.loadAddon(unit);
+}
 Object.assign(window.parchmentwardenryPage, program.side(units.tones, units.sheetPrint));
 if (typeof PageProbe === 'function') new PageProbe(units);
 

@@ -279,9 +279,9 @@ groups.screens = async function (browser) {
     await type(page, ['y', '\n']);
     await expectScreen(page, 'menu');
   }
-  // The screen's rows are text to a screen reader, which the terminal updates as it can.
+  // The screen's rows are text to a screen reader (page_access_test.cjs reads them whole).
   await page.waitForFunction(() => /Enter Letter of your choice \?/.test(
-    document.querySelector('.xterm-accessibility-tree').textContent), {timeout: screenWait});
+    document.getElementById('screen-text').textContent), {timeout: screenWait});
   await type(page, ['x']);
   await expectScreen(page, 'menuWithX');
   await type(page, ['\n']);

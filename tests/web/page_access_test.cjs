@@ -1,0 +1,131 @@
+// The web page for the people and devices beyond a desktop's keyboard and screen, in one browser
+// engine: the screen as a screen reader reads it, text that comes without key events, a tap on a
+// touch screen, the frame's lines at every device pixel ratio, and a user's minimum font size.
+//
+//   node page_access_test.cjs --engine chromium|firefox|webkit --page HTML --screens JSON
+//                             --chromium PATH --firefox PATH --modules DIR --output DIR --group GROUP
+//
+// A group the engine cannot run says why and ends with the code 77, which CTest counts as skipped.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
+const {launchChromium} = require('./chromium.cjs');
+const {launchFirefox} = require('./firefox.cjs');
+const {launchWebKit} = require('./webkit.cjs');
+const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
+const pageUrl = 'file://' + path.resolve(options.page);
+fs.mkdirSync(options.output, {recursive: true});
+
+// How long the page may take to answer: generous, for a machine that is busy.
+const screenWait = 10000;
+// The frame's lines and blocks, which no screen reader should read out.
+const frame = /[\u2500-\u259f]/;
+
+class Skip extends Error {}
+const skipped = 77;
+
+function onlyIn(...engines) {
+  if (!engines.includes(options.engine)) {
+    throw new Skip(`it runs in ${engines.join(' and ')} alone`);
+  }
+}
+
+async function openPage(browser, viewport = {width: 1024, height: 700}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.goto(pageUrl);
+  await settled(page);
+  return page;
+}
+
+async function settled(page) {
+  await page.waitForFunction(() => {
+    const state = window.parchmentwardenry;
+    return state && state.module && state.waiting && state.writes === 0;
+  }, {timeout: screenWait, polling: 'raf'});
+}
+
+// The expected screen's rows as a screen reader is to read them: the words, without the frame.
+function wordsOf(screen) {
+  return expected.screens[screen].map((row) => row.map((cell) => cell[0]).join('')
+    .replace(new RegExp(frame, 'g'), ' ').trim().replace(/ +/g, ' '));
+}
+
+const shownRows = (page) => page.evaluate(() => [...document.getElementById('screen-text')
+  .children].map((row) => row.textContent.trim().replace(/ +/g, ' ').replace(/^\u00a0$/, '')));
+const spoken = (page) => page.evaluate(() => [...document.getElementById('spoken').children]
+  .map((said) => said.textContent));
+
+async function expectRows(page, screen) {
+  const want = wordsOf(screen);
+  await page.waitForFunction((rows) => {
+    const shown = [...document.getElementById('screen-text').children].map((row) =>
+      row.textContent.trim().replace(/ +/g, ' ').replace(/^\u00a0$/, ''));
+    return JSON.stringify(shown) === JSON.stringify(rows);
+  }, {timeout: screenWait}, want).catch(async () => {
+    assert.deepEqual(await shownRows(page), want, `the screen reader's rows of ${screen}`);
+  });
+}
+
+const groups = {};
+
+// The screen reader's rows hold the screen's words as soon as they are drawn, and the live region
+// reads out each change's words once, with no frame: the whole menu as it comes, then a typed key.
+groups.reader = async function (browser) {
+  const page = await openPage(browser);
+  await expectRows(page, 'menu');
+  const menu = wordsOf('menu').filter((row) => row).join('\n');
+  assert.deepEqual(await spoken(page), [menu]);
+  await page.keyboard.type('x');
+  await settled(page);
+  await expectRows(page, 'menuWithX');
+  assert.deepEqual(await spoken(page), ['x']);
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await expectRows(page, 'exitQuestion');
+  const said = await spoken(page);
+  assert.equal(said.length, 1, `one change, read once: ${JSON.stringify(said)}`);
+  assert.ok(!frame.test(said[0]), `the frame read out: ${said[0]}`);
+  // The rows are in the page's reading order, out of sight, and no application hides them.
+  assert.equal(await page.evaluate(() => document.querySelector('[role=application]')), null);
+};
+
+const launchers = {
+  chromium: (more) => launchChromium(puppeteer, options.chromium, more),
+  firefox: (more) => launchFirefox(puppeteer, {executablePath: options.firefox, ...more}),
+  webkit: () => launchWebKit(options.output),
+};
+
+async function main() {
+  const group = groups[options.group];
+  if (!group) throw new Error('no group ' + options.group);
+  if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
+  if (group.launches) {
+    await group(launchers[options.engine]);
+  } else {
+    const engine = await launchers[options.engine]();
+    try {
+      await group(engine.browser);
+    } finally {
+      await engine.close();
+    }
+  }
+  console.log(`${options.group} in ${options.engine}: passed`);
+}
+
+main().catch((error) => {
+  if (error instanceof Skip) {
+    console.log(`${options.group} in ${options.engine}: SKIPPED, ${error.message}`);
+    process.exit(skipped);
+  }
+  console.error(error && error.stack || error);
+  process.exit(1);
+});
