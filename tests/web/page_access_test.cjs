@@ -32,12 +32,6 @@ const frame = /[\u2500-\u259f]/;
 class Skip extends Error {}
 const skipped = 77;
 
-function onlyIn(...engines) {
-  if (!engines.includes(options.engine)) {
-    throw new Skip(`it runs in ${engines.join(' and ')} alone`);
-  }
-}
-
 async function openPage(browser, viewport = {width: 1024, height: 700}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
@@ -98,6 +92,72 @@ groups.reader = async function (browser) {
   assert.equal(await page.evaluate(() => document.querySelector('[role=application]')), null);
 };
 
+// Every committed text reaches the program once, whatever carries it: keys, an input method's
+// composition, or an input event with no key event at all, as dictation, emoji and accent pickers
+// and some phone keyboards send it. Only Chromium's own protocol can commit text without keys
+// (Input.insertText) or compose it (Input.imeSetComposition): WebDriver sends keys alone.
+const committed = [
+  {name: 'keys', text: 'ab', send: (page) => page.keyboard.type('ab')},
+  {name: 'an input event alone', text: '\u00e9',
+    send: (page, devtools) => devtools.send('Input.insertText', {text: '\u00e9'})},
+  {name: 'an emoji picker', text: '\u{1f600}',
+    send: (page, devtools) => devtools.send('Input.insertText', {text: '\u{1f600}'})},
+  {name: 'a composition', text: '\u00e9', async send(page, devtools) {
+    for (const text of ['e', '\u00e9']) {
+      await devtools.send('Input.imeSetComposition',
+        {text: text, selectionStart: 1, selectionEnd: 1});
+    }
+    await devtools.send('Input.insertText', {text: '\u00e9'});
+  }},
+];
+
+groups.text = async function (browser) {
+  const page = await openPage(browser);
+  const devtools = await page.createCDPSession();
+  const failures = [];
+  for (const {name, text, send} of committed) {
+    await page.evaluate(() => {
+      window.taken = [];
+      if (window.taking) window.taking.dispose();
+      window.taking = window.parchmentwardenry.term.onData((data) => window.taken.push(data));
+    });
+    await send(page, devtools);
+    await settled(page);
+    // Anything that would come late has come.
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const taken = (await page.evaluate(() => window.taken)).join('');
+    if (taken !== text) failures.push(`${name}: ${JSON.stringify(taken)}, not ${text}`);
+    await page.keyboard.press('Backspace');
+    await settled(page);
+  }
+  assert.deepEqual(failures, []);
+};
+
+groups.text.engines = ['chromium'];
+
+// A tap on the screen gives it the keyboard's focus, which brings up a phone's keyboard: on a
+// tablet held upright, with touch on. Chromium alone emulates a touch screen.
+groups.tap = async function (browser) {
+  const page = await browser.newPage();
+  await page.emulate(puppeteer.KnownDevices['iPad Mini']);
+  await page.goto(pageUrl);
+  await settled(page);
+  await page.evaluate(() => document.activeElement.blur());
+  const screen = await page.$eval('#screen', (element) => {
+    const box = element.getBoundingClientRect();
+    return {x: box.x + box.width / 2, y: box.y + box.height / 3};
+  });
+  await page.touchscreen.tap(screen.x, screen.y);
+  await page.waitForFunction(() => document.activeElement &&
+    document.activeElement.classList.contains('xterm-helper-textarea'), {timeout: screenWait})
+    .catch(async () => assert.fail('the tap left the focus on ' +
+      await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80))));
+  await page.keyboard.type('x');
+  await settled(page);
+  await expectRows(page, 'menuWithX');
+};
+groups.tap.engines = ['chromium'];
+
 const launchers = {
   chromium: (more) => launchChromium(puppeteer, options.chromium, more),
   firefox: (more) => launchFirefox(puppeteer, {executablePath: options.firefox, ...more}),
@@ -108,6 +168,9 @@ async function main() {
   const group = groups[options.group];
   if (!group) throw new Error('no group ' + options.group);
   if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
+  if (group.engines && !group.engines.includes(options.engine)) {
+    throw new Skip(`it runs in ${group.engines.join(' and ')} alone`);
+  }
   if (group.launches) {
     await group(launchers[options.engine]);
   } else {
