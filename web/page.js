@@ -34,6 +34,7 @@ const units = {
   reader: new ScreenReader(element('screen-text'), element('spoken')),
   sheetPrint: new SheetPrint(element('sheet'), element('sheet-lines'), element('cause')),
 };
+new PixelSnap(screen, [element('notice'), element('cause'), element('ended')]);
 units.fit.onSmall.event(() => program.drop(true));
 units.fit.onCell.event(() => {
   program.drop(false);

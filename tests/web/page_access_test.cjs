@@ -158,6 +158,79 @@ groups.tap = async function (browser) {
 };
 groups.tap.engines = ['chromium'];
 
+// The menu's frame, in device pixels from a screenshot, at each device pixel ratio: the lines down
+// its sides, from the middle of its top corners' cells to the middle of its bottom corners', and
+// along its bottom, from the middle of its left corner's cell to the middle of its right. Each
+// device pixel along a line is as lit as the line is at its brightest, or nine tenths so at
+// least; the places where it is not are the gaps, listed. WebKit's windows take whole device pixels to a pixel
+// alone (GDK_SCALE).
+const brightEnough = 0.9;
+const frameLines = [{name: 'left side', column: 0, down: true},
+  {name: 'right side', column: 78, down: true}, {name: 'bottom', row: 8, down: false}];
+const ratios = {chromium: [1, 1.25, 1.5, 2, 3], firefox: [1, 1.25, 1.5, 2, 3], webkit: [1, 2, 3]};
+
+async function frameGaps(page) {
+  const shot = await page.screenshot({encoding: 'base64'});
+  return page.evaluate(async (data, lines, enough) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const scale = image.width / window.innerWidth;
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const lit = (x, y) => {
+      const at = 4 * (y * image.width + x);
+      return Math.max(pixels[at], pixels[at + 1], pixels[at + 2]);
+    };
+    const area = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const cell = window.parchmentwardenry.cell;
+    const gaps = {};
+    for (const line of lines) {
+      // Along the line, and across it: its cells' width or height, in device pixels.
+      const from = Math.round(scale * (line.down ? area.top + cell.height / 2 :
+        area.left + cell.width / 2));
+      const to = Math.round(scale * (line.down ? area.top + 8.5 * cell.height :
+        area.left + 78.5 * cell.width));
+      const acrossFrom = Math.round(scale * (line.down ? area.left + line.column * cell.width :
+        area.top + line.row * cell.height));
+      const across = Math.round(scale * (line.down ? cell.width : cell.height));
+      const brightness = [];
+      for (let along = from; along < to; ++along) {
+        let most = 0;
+        for (let at = acrossFrom; at < acrossFrom + across; ++at) {
+          most = Math.max(most, line.down ? lit(at, along) : lit(along, at));
+        }
+        brightness.push(most);
+      }
+      const peak = Math.max(...brightness);
+      gaps[line.name] = brightness.map((most, at) => [from + at, most])
+        .filter(([, most]) => most < peak * enough).map(([at]) => at);
+    }
+    return gaps;
+  }, shot, frameLines, brightEnough);
+}
+
+groups.lines = async function (browser) {
+  const failures = [];
+  for (const ratio of ratios[options.engine]) {
+    const page = await openPage(browser, {width: 1024, height: 700, deviceScaleFactor: ratio});
+    assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
+    const gaps = await frameGaps(page);
+    for (const [line, at] of Object.entries(gaps)) {
+      if (at.length > 0) {
+        failures.push(`at a ratio of ${ratio}, the ${line} has ${at.length} gaps, at device ` +
+          `pixels ${at.slice(0, 8).join(', ')}${at.length > 8 ? ', ...' : ''}`);
+      }
+    }
+    await page.close();
+  }
+  assert.deepEqual(failures, []);
+};
+
 const launchers = {
   chromium: (more) => launchChromium(puppeteer, options.chromium, more),
   firefox: (more) => launchFirefox(puppeteer, {executablePath: options.firefox, ...more}),
