@@ -31,16 +31,18 @@ const units = {
     program.noticeFor(columns, rows)),
   covers: new BlinkCovers(facts, screen),
   tones: new Tones(),
+  type: new TypeScale(facts, screen),
   reader: new ScreenReader(element('screen-text'), element('spoken')),
   sheetPrint: new SheetPrint(element('sheet'), element('sheet-lines'), element('cause')),
 };
 new PixelSnap(screen, [element('notice'), element('cause'), element('ended')]);
 units.fit.onSmall.event(() => program.drop(true));
-units.fit.onCell.event(() => {
+units.fit.onCell.event((cell) => {
   program.drop(false);
+  units.type.fitted(cell);
   requestAnimationFrame(() => units.covers.cover());
 });
-for (const unit of [program, units.covers, units.tones, units.reader]) {
+for (const unit of [program, units.covers, units.tones, units.reader, units.type]) {
   terminal.loadAddon(unit);
 }
 Object.assign(window.parchmentwardenryPage, program.side(units.tones, units.sheetPrint));
@@ -56,6 +58,7 @@ Promise.all([window.parchmentwardenryModule, window.parchmentwardenryFont]).then
   program.module = module;
   terminal.loadAddon(units.fit);
   terminal.open(screen);
+  units.type.fitted(units.fit.cell);
   units.covers.opened();
   terminal.focus();
   program.run();

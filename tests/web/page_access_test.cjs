@@ -3,7 +3,8 @@
 // touch screen, the frame's lines at every device pixel ratio, and a user's minimum font size.
 //
 //   node page_access_test.cjs --engine chromium|firefox|webkit --page HTML --screens JSON
-//                             --chromium PATH --firefox PATH --modules DIR --output DIR --group GROUP
+//                             --chromium PATH --firefox PATH --modules DIR --output DIR
+//                             --group GROUP
 //
 // A group the engine cannot run says why and ends with the code 77, which CTest counts as skipped.
 'use strict';
@@ -162,8 +163,8 @@ groups.tap.engines = ['chromium'];
 // its sides, from the middle of its top corners' cells to the middle of its bottom corners', and
 // along its bottom, from the middle of its left corner's cell to the middle of its right. Each
 // device pixel along a line is as lit as the line is at its brightest, or nine tenths so at
-// least; the places where it is not are the gaps, listed. WebKit's windows take whole device pixels to a pixel
-// alone (GDK_SCALE).
+// least; the places where it is not are the gaps, listed. WebKit's windows take whole device
+// pixels to a pixel alone (GDK_SCALE).
 const brightEnough = 0.9;
 const frameLines = [{name: 'left side', column: 0, down: true},
   {name: 'right side', column: 78, down: true}, {name: 'bottom', row: 8, down: false}];
@@ -230,6 +231,66 @@ groups.lines = async function (browser) {
   }
   assert.deepEqual(failures, []);
 };
+
+// A user's minimum font size of 24 pixels leaves the screen's type as the window's fit chose it:
+// in a window of 640 x 448, cells of 8 x 16 pixels, and type of 16, neither set larger nor
+// squashed into the cells. WebKit's MiniBrowser takes no such setting through its driver.
+const minimumFontSize = 24;
+const minimumPreferences = {
+  chromium: {preferences: {webkit: {webprefs: {minimum_font_size: minimumFontSize}}}},
+  firefox: {preferences: {'font.minimum-size.x-western': minimumFontSize}},
+};
+
+// The window's sizes in turn, and the screen and type each gives: below the minimum, at it, and
+// below it again.
+const typeSizes = [{window: [640, 448], area: [640, 400], type: 16},
+  {window: [1024, 700], area: [960, 600], type: 24},
+  {window: [640, 448], area: [640, 400], type: 16}];
+
+async function shownType(page) {
+  return page.evaluate(() => {
+    const screen = document.querySelector('.xterm-screen');
+    const rows = document.querySelector('.xterm-rows');
+    const box = screen.getBoundingClientRect();
+    return {
+      area: [box.width, box.height],
+      type: parseFloat(getComputedStyle(rows).fontSize) * box.width / screen.offsetWidth,
+      squashed: [...rows.querySelectorAll('span')].map((span) => getComputedStyle(span)
+        .letterSpacing).filter((spacing) => spacing !== 'normal' && parseFloat(spacing) !== 0),
+    };
+  });
+}
+
+groups.minimum = async function (launch) {
+  const engine = await launch(minimumPreferences[options.engine]);
+  try {
+    const [first, ...then] = typeSizes;
+    const page = await openPage(engine.browser, {width: first.window[0], height: first.window[1]});
+    await expectRows(page, 'menu');
+    for (const size of [first, ...then]) {
+      if (size !== first) {
+        await page.setViewport({width: size.window[0], height: size.window[1]});
+        // Once the terminal has drawn the screen anew at its size.
+        await page.waitForFunction((width) => window.parchmentwardenry.cell.width === width &&
+          document.querySelector('.xterm-screen').getBoundingClientRect().width === 80 * width,
+          {timeout: screenWait}, size.area[0] / 80).catch(() => {});
+        await settled(page);
+      }
+      assert.deepEqual(await shownType(page), {area: size.area, type: size.type, squashed: []},
+        `in a window of ${size.window.join(' x ')}`);
+      // The type the browser sets is at its minimum or above.
+      assert.ok(await page.evaluate((least) => parseFloat(getComputedStyle(
+        document.querySelector('.xterm-rows')).fontSize) >= least, minimumFontSize));
+    }
+    await page.keyboard.type('x');
+    await settled(page);
+    await expectRows(page, 'menuWithX');
+  } finally {
+    await engine.close();
+  }
+};
+groups.minimum.launches = true;
+groups.minimum.engines = ['chromium', 'firefox'];
 
 const launchers = {
   chromium: (more) => launchChromium(puppeteer, options.chromium, more),
