@@ -13,14 +13,10 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) {
-  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
+const {commandLine, runGroup} = require('./groups.cjs');
+
+const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
-const {launchChromium} = require('./chromium.cjs');
-const {launchFirefox} = require('./firefox.cjs');
-const {launchWebKit} = require('./webkit.cjs');
 const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
@@ -29,9 +25,6 @@ fs.mkdirSync(options.output, {recursive: true});
 const screenWait = 10000;
 // The frame's lines and blocks, which no screen reader should read out.
 const frame = /[\u2500-\u259f]/;
-
-class Skip extends Error {}
-const skipped = 77;
 
 async function openPage(browser, viewport = {width: 1024, height: 700}) {
   const page = await browser.newPage();
@@ -292,37 +285,4 @@ groups.minimum = async function (launch) {
 groups.minimum.launches = true;
 groups.minimum.engines = ['chromium', 'firefox'];
 
-const launchers = {
-  chromium: (more) => launchChromium(puppeteer, options.chromium, more),
-  firefox: (more) => launchFirefox(puppeteer, {executablePath: options.firefox, ...more}),
-  webkit: () => launchWebKit(options.output),
-};
-
-async function main() {
-  const group = groups[options.group];
-  if (!group) throw new Error('no group ' + options.group);
-  if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
-  if (group.engines && !group.engines.includes(options.engine)) {
-    throw new Skip(`it runs in ${group.engines.join(' and ')} alone`);
-  }
-  if (group.launches) {
-    await group(launchers[options.engine]);
-  } else {
-    const engine = await launchers[options.engine]();
-    try {
-      await group(engine.browser);
-    } finally {
-      await engine.close();
-    }
-  }
-  console.log(`${options.group} in ${options.engine}: passed`);
-}
-
-main().catch((error) => {
-  if (error instanceof Skip) {
-    console.log(`${options.group} in ${options.engine}: SKIPPED, ${error.message}`);
-    process.exit(skipped);
-  }
-  console.error(error && error.stack || error);
-  process.exit(1);
-});
+runGroup(groups, options, puppeteer);
