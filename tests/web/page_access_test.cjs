@@ -130,7 +130,8 @@ groups.text = async function (browser) {
 groups.text.engines = ['chromium'];
 
 // A tap on the screen gives it the keyboard's focus, which brings up a phone's keyboard: on a
-// tablet held upright, with touch on. Chromium alone emulates a touch screen.
+// tablet held upright, with touch on. Chromium alone emulates a touch screen: headless Firefox's
+// driver fails to synthesize a touch (NS_ERROR_ILLEGAL_VALUE), and WebDriver's WebKit has none.
 groups.tap = async function (browser) {
   const page = await browser.newPage();
   await page.emulate(puppeteer.KnownDevices['iPad Mini']);
