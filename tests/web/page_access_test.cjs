@@ -228,7 +228,8 @@ groups.lines = async function (browser) {
 
 // A user's minimum font size of 24 pixels leaves the screen's type as the window's fit chose it:
 // in a window of 640 x 448, cells of 8 x 16 pixels, and type of 16, neither set larger nor
-// squashed into the cells. WebKit's MiniBrowser takes no such setting through its driver.
+// squashed into the cells. WebKit's MiniBrowser takes no such setting: of its settings, its
+// command line offers only those that are true or false, or text.
 const minimumFontSize = 24;
 const minimumPreferences = {
   chromium: {preferences: {webkit: {webprefs: {minimum_font_size: minimumFontSize}}}},
