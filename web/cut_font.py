@@ -4,7 +4,10 @@ show, set in an em of two advances, and a box of one advance, its baseline at th
 At any whole font size, every engine then measures an advance of half the size and a box of half
 the size in whole pixels, whatever each rounds: a cell of size / 2 by a row of size, two boxes,
 comes out whole. The glyphs are lowered so that they stand in the row as the font's own ascent and
-descent would set them.
+descent would set them. The font's box-drawing characters and blocks are drawn for a cell of its
+own ascent and descent, shorter than the row: their tops and bottoms are moved onto the row's, the
+lines' a little past them, so that each meets the next row's line with no gap, wherever an
+engine's rounding puts the row's edge within a device pixel.
 
     cut_font.py SOURCE CHARACTERS OUTPUT"""
 import sys
@@ -16,6 +19,12 @@ from fontTools.ttLib.scaleUpem import scale_upem
 # The advance, in the font's units, that the font is scaled to first: even, so that the em of two
 # advances is whole, and near the font's own em, so that the outlines hardly move.
 ADVANCE = 1200
+# The box-drawing characters, whose lines reach past the row's top and bottom by an overlap, in
+# advances (a device pixel at the smallest cells, 6 pixels wide), which the terminal clips to its
+# row; and the blocks, which fill the row. Sideways, the font's own overlap joins them already.
+BOX_DRAWING = range(0x2500, 0x2580)
+LINES_OVERLAP = 1 / 6
+BLOCKS = range(0x2580, 0x25A0)
 
 
 def advance_of(font):
@@ -42,6 +51,31 @@ def set_box(font, ascent, descent):
     hhea.ascent, hhea.descent, hhea.lineGap = ascent, -descent, 0
     os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = ascent, -descent, 0
     os2.usWinAscent, os2.usWinDescent = ascent, descent
+
+
+def cell_glyphs(font, characters):
+    cmap = font.getBestCmap()
+    glyphs = font["glyf"]
+    names = {cmap[code] for code in characters if code in cmap}
+    return [name for name in names if glyphs[name].numberOfContours > 0]
+
+
+def fill_cells(font, advance):
+    """Moves the points of the box-drawing characters and blocks that lie on the top or bottom of
+    the cell they are drawn for onto the row's, two advances high about the box of one, and the
+    lines' an overlap past it."""
+    glyphs = font["glyf"]
+    drawn = [glyphs[name] for name in cell_glyphs(font, [*BOX_DRAWING, *BLOCKS])]
+    if not drawn:
+        return
+    bottom, top = min(g.yMin for g in drawn), max(g.yMax for g in drawn)
+    for characters, overlap in ((BOX_DRAWING, round(advance * LINES_OVERLAP)), (BLOCKS, 0)):
+        edges = {bottom: -advance // 2 - overlap, top: advance + advance // 2 + overlap}
+        for name in cell_glyphs(font, characters):
+            glyph = glyphs[name]
+            glyph.coordinates = type(glyph.coordinates)(
+                [(x, edges.get(y, y)) for x, y in glyph.coordinates])
+            glyph.recalcBounds(glyphs)
 
 
 def main():
@@ -72,6 +106,7 @@ def main():
     # down.
     lower_glyphs(font, (ascent - descent) // 2 - advance // 2)
     set_box(font, advance, 0)
+    fill_cells(font, advance)
     font.flavor = "woff"
     font.save(output)
 

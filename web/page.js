@@ -21,7 +21,6 @@ const terminal = new Terminal({
   fontFamily: `"${facts.font.family}", monospace`,
   cursorBlink: true,
   cursorStyle: 'underline',
-  screenReaderMode: true,
   scrollback: 0,
   drawBoldTextInBrightColors: false,
   minimumContrastRatio: 1,
@@ -34,19 +33,23 @@ const units = {
     program.noticeFor(columns, rows)),
   covers: new BlinkCovers(facts, screen),
   tones: new Tones(),
+  type: new TypeScale(facts, screen),
+  reader: new ScreenReader(element('screen-text'), element('spoken')),
   sheetPrint: new SheetPrint(element('sheet'), element('sheet-lines'), element('cause')),
   keys: new PageKeys(),
   focusRing: new FocusRing(screen),
   preferences: new UserPreferences(facts.theme),
 };
 units.screenPrint = new ScreenPrint(units.sheetPrint);
+new PixelSnap(screen, [element('notice'), element('below')]);
 units.fit.onSmall.event(() => program.drop(true));
-units.fit.onCell.event(() => {
+units.fit.onCell.event((cell) => {
   program.drop(false);
+  units.type.fitted(cell);
   requestAnimationFrame(() => units.covers.cover());
 });
-for (const unit of [program, units.covers, units.tones, units.keys, units.focusRing,
-  units.preferences, units.screenPrint]) {
+for (const unit of [program, units.covers, units.tones, units.reader, units.type, units.keys,
+  units.focusRing, units.preferences, units.screenPrint]) {
   terminal.loadAddon(unit);
 }
 Object.assign(window.parchmentwardenryPage, program.side(units.tones, units.sheetPrint));
@@ -62,6 +65,7 @@ Promise.all([window.parchmentwardenryModule, window.parchmentwardenryFont]).then
   program.module = module;
   terminal.loadAddon(units.fit);
   terminal.open(screen);
+  units.type.fitted(units.fit.cell);
   units.covers.opened();
   terminal.focus();
   program.run();

@@ -2,10 +2,10 @@
 // benchmarks read as window.parchmentwardenry. It runs in the page's own scripts, so that every
 // engine's driver finds it, also one that runs nothing before them. Times are in ms after
 // navigation started: the first paint and each key's echo, from the key going down to the
-// terminal's drawing what answers it.
+// terminal's drawing what answers it, and to the screen reader's rows holding it.
 class PageProbe {
   constructor(units) {
-    const {terminal, program, fit, tones, sheetPrint} = units;
+    const {terminal, program, fit, tones, sheetPrint, reader} = units;
     const state = {
       term: terminal,
       tonesPlayed: 0,
@@ -16,6 +16,8 @@ class PageProbe {
       prints: [],
       firstPaint: null,
       echoes: [],
+      // Each key's change in the screen reader's rows, from the key going down.
+      readings: [],
       scriptStart: performance.now(),
       moduleReady: null,
     };
@@ -41,9 +43,15 @@ class PageProbe {
     let keyDown = null;
     // The key each write answers (null for none), until the terminal has drawn it.
     let drawn = [];
+    let readKey = null;
     document.addEventListener('keydown', () => {
       keyDown = performance.now();
+      readKey = keyDown;
     }, true);
+    reader.onRead.event(() => {
+      if (readKey !== null) state.readings.push(performance.now() - readKey);
+      readKey = null;
+    });
     program.onWritten.event(() => {
       drawn.push(keyDown);
       keyDown = null;

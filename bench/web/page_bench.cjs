@@ -1,7 +1,8 @@
 // The web page's figures: its size whole and gzipped; how long after navigation starts the first
 // menu is painted, in headless Chromium, in Chromium with its processor slowed four times as on a
 // mid-range phone, in headless Firefox ESR and in WebKitGTK's MiniBrowser (which wants an X
-// server: run under xvfb-run); and how long a key's echo takes to be painted, in Chromium.
+// server: run under xvfb-run); how long a key's echo takes to be painted, in Chromium, and to
+// reach the screen reader's rows.
 //
 //   node page_bench.cjs PAGE CHROMIUM FIREFOX NODE_MODULES OUTPUT_DIR
 'use strict';
@@ -80,6 +81,26 @@ async function echoes(page) {
   return page.evaluate(() => window.parchmentwardenry.echoes);
 }
 
+// The screen reader's rows after each of `keys` keys, in a page of their own: from the key going
+// down to the rows' holding its change.
+async function readings(browser) {
+  const page = await browser.newPage();
+  await page.setOfflineMode(true);
+  await page.goto(pageUrl);
+  await settled(page);
+  for (let key = 0; key < keys; ++key) {
+    await page.keyboard.press(key % 2 === 0 ? 'KeyQ' : 'Backspace');
+    await page.waitForFunction((count) => window.parchmentwardenry.readings.length >= count,
+      {timeout: 30000}, key + 1);
+  }
+  const times = await page.evaluate(() => window.parchmentwardenry.readings);
+  await page.close();
+  report(`screen reader's rows after a key, Chromium (median of ${keys})`, median(times), 'ms',
+    100);
+  report(`screen reader's rows after a key, Chromium (slowest of ${keys})`, Math.max(...times),
+    'ms', 100);
+}
+
 async function chromium() {
   const chromium = await launchChromium(puppeteer, chromiumPath);
   try {
@@ -103,6 +124,7 @@ async function chromium() {
     reportPaints(`Chromium slowed ${phoneSlowdown} times`, slowed, 300);
     report(`key echo painted, Chromium (median of ${keys})`, median(typed), 'ms', 16);
     report(`key echo painted, Chromium (slowest of ${keys})`, Math.max(...typed), 'ms', 16);
+    await readings(chromium.browser);
   } finally {
     await chromium.close();
   }

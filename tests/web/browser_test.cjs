@@ -17,14 +17,13 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) {
-  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
+const {commandLine, Skip, runGroup} = require('./groups.cjs');
+
+const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
 const {launchChromium} = require('./chromium.cjs');
 const {launchFirefox, printedPdf} = require('./firefox.cjs');
-const {launchWebKit, launchPrintHost} = require('./webkit.cjs');
+const {launchPrintHost} = require('./webkit.cjs');
 const expected = JSON.parse(fs.readFileSync(options.screens, 'utf8'));
 const pageUrl = 'file://' + path.resolve(options.page);
 fs.mkdirSync(options.output, {recursive: true});
@@ -279,9 +278,9 @@ groups.screens = async function (browser) {
     await type(page, ['y', '\n']);
     await expectScreen(page, 'menu');
   }
-  // The screen's rows are text to a screen reader, which the terminal updates as it can.
+  // The screen's rows are text to a screen reader (page_access_test.cjs reads them whole).
   await page.waitForFunction(() => /Enter Letter of your choice \?/.test(
-    document.querySelector('.xterm-accessibility-tree').textContent), {timeout: screenWait});
+    document.getElementById('screen-text').textContent), {timeout: screenWait});
   await type(page, ['x']);
   await expectScreen(page, 'menuWithX');
   await type(page, ['\n']);
@@ -849,38 +848,4 @@ groups.pictures = async function (browser) {
   await shoot(page, 'recovery');
 };
 
-// Each engine's browser for the groups, launched afresh for each group.
-const launchers = {
-  chromium: () => launchChromium(puppeteer, options.chromium),
-  firefox: () => launchFirefox(puppeteer, {executablePath: options.firefox}),
-  webkit: () => launchWebKit(options.output),
-};
-// A group the engine cannot run, and why. CTest counts a test that ends with this code as skipped.
-class Skip extends Error {}
-const skipped = 77;
-
-async function main() {
-  const group = groups[options.group];
-  if (!group) throw new Error('no group ' + options.group);
-  if (!launchers[options.engine]) throw new Error('no engine ' + options.engine);
-  if (group.launches) {
-    await group();
-  } else {
-    const engine = await launchers[options.engine]();
-    try {
-      await group(engine.browser);
-    } finally {
-      await engine.close();
-    }
-  }
-  console.log(`${options.group} in ${options.engine}: passed`);
-}
-
-main().catch((error) => {
-  if (error instanceof Skip) {
-    console.log(`${options.group} in ${options.engine}: SKIPPED, ${error.message}`);
-    process.exit(skipped);
-  }
-  console.error(error && error.stack || error);
-  process.exit(1);
-});
+runGroup(groups, options, puppeteer);

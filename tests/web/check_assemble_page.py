@@ -105,11 +105,13 @@ with tempfile.TemporaryDirectory() as folder:
         cut_font = assemble_page.TTFont(font)
         em = cut_font["head"].unitsPerEm
         glyphs = cut_font["glyf"]
-        # The row is an em high, its baseline three quarters of an em down.
-        for character in "\u2502\u2588":
+        # The row is an em high, its baseline three quarters of an em down. The block fills it;
+        # the line reaches past its top and bottom alike, by less than a tenth of an em, so that
+        # it meets the line above and below it with no gap.
+        for character, reach in (("\u2502", (0.001, 0.1)), ("\u2588", (0, 0.001))):
             glyph = glyphs[cut_font.getBestCmap()[ord(character)]]
             top, bottom = 0.75 - glyph.yMax / em, 0.75 - glyph.yMin / em
-            if top < 0 or bottom > 1 or abs(top - (1 - bottom)) > 0.01:
+            if not (reach[0] <= -top < reach[1] and abs(top - (1 - bottom)) < 0.001):
                 failures.append(f"U+{ord(character):04X} stands from {top:.3f} to {bottom:.3f} em")
 
 for failure in failures:
