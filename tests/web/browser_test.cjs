@@ -726,18 +726,79 @@ groups.size = async function (browser) {
   await resized(1000, 700, [960, 600]);
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
-  // At two device pixels to a pixel, and three, the rows are as high as at one.
-  for (const devicePixels of [2, 3]) {
+  // At two device pixels to a pixel, and three, the cells are as many device pixels as fit:
+  // 1400 / 80 = 17 and 2100 / 80 = 26, in 700 x 500.
+  for (const [devicePixels, cell] of [[2, 17], [3, 26]]) {
     const viewport = {width: 1000, height: 700, deviceScaleFactor: devicePixels};
     const dense = await openPage(browser, viewport);
     await dense.setViewport({...viewport, width: 700, height: 500});
-    await dense.waitForFunction(() => window.parchmentwardenry.cell.width === 8);
-    const area = await dense.$eval('.xterm-screen', (shown) => [shown.clientWidth, shown.clientHeight]);
-    assert.deepEqual(area, [640, 400], `${devicePixels} device pixels to a pixel`);
+    await dense.waitForFunction((want) =>
+      window.parchmentwardenry.cell.width * window.devicePixelRatio === want, {}, cell);
+    const area = await dense.$eval('.xterm-screen', (shown) => {
+      const box = shown.getBoundingClientRect();
+      return [box.width, box.height].map((size) => Math.round(size * window.devicePixelRatio));
+    });
+    assert.deepEqual(area, [80 * cell, 50 * cell], `${devicePixels} device pixels to a pixel`);
     await dense.close();
   }
   assert.deepEqual(await page.errors(), []);
 };
+
+// Phones, zooms and pixel densities: the window's CSS size, its device pixel ratio and, for
+// each, the cell's width in device pixels that fits, worked out by hand: the largest whole
+// number with 80 cells across and 25 rows of twice it, over the 48 CSS pixels below, that is
+// whole times the ratio (at 2.75, 12 and not 13; at 1.5, 18 and not 19). A zoom is its viewport
+// and ratio together: 200 % of 1366 x 768 is 683 x 384 at 2.
+const devices = [
+  ['iPhone 13', 14], ['iPhone 13 landscape', 20], ['Galaxy S9+', 18],
+  ['Galaxy S9+ landscape', 24], ['Pixel 5', 14], ['Pixel 5 landscape', 20],
+  // Held sideways, with its 56-pixel address bar counted.
+  [{width: 851, height: 337, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 17],
+  [{width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true}, 12],
+  [{width: 1366, height: 768, deviceScaleFactor: 1}, 14],
+  [{width: 683, height: 384, deviceScaleFactor: 2}, 13],
+  [{width: 546, height: 307, deviceScaleFactor: 2.5}, 12],
+  [{width: 1024, height: 700, deviceScaleFactor: 1}, 12],
+  [{width: 1024, height: 700, deviceScaleFactor: 1.25}, 16],
+  [{width: 1024, height: 700, deviceScaleFactor: 1.5}, 18],
+  [{width: 1024, height: 700, deviceScaleFactor: 2}, 25],
+  [{width: 1024, height: 700, deviceScaleFactor: 3}, 38],
+];
+
+// For each, the screen shows, not the notice, 80 x 25 cells of that width and twice it in
+// device pixels, and each row starts on a whole device pixel.
+groups.devices = async function (browser) {
+  const failures = [];
+  for (const [device, cell] of devices) {
+    const known = typeof device === 'string';
+    const viewport = known ? puppeteer.KnownDevices[device].viewport : device;
+    const name = known ? device : `${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}`;
+    const page = await openPage(browser, viewport);
+    const seen = await page.evaluate(() => {
+      const ratio = window.devicePixelRatio;
+      const device = (at) => Math.round(at * ratio * 1000) / 1000;
+      const area = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const rows = [...document.querySelectorAll('.xterm-rows > div')];
+      return {
+        notice: !document.getElementById('notice').hidden,
+        size: [device(area.width), device(area.height)],
+        rows: rows.map((row) => device(row.getBoundingClientRect().top)),
+      };
+    });
+    const want = [columns * cell, rows * 2 * cell];
+    // Whole to the engine's layout, in 64ths of a CSS pixel.
+    const whole = (at) => Math.abs(at - Math.round(at)) < 0.05;
+    const uneven = seen.rows.filter((top, i) => !whole(top) || !whole(top - seen.rows[0]) ||
+      Math.round(top - seen.rows[0]) !== i * 2 * cell);
+    if (seen.notice || String(seen.size) !== String(want) || uneven.length > 0) {
+      failures.push(`${name}: notice ${seen.notice}, the screen ${seen.size.join('x')} device ` +
+        `pixels, not ${want.join('x')}, rows at ${uneven.slice(0, 4).join(', ')}`);
+    }
+    await page.close();
+  }
+  assert.deepEqual(failures, []);
+};
+groups.devices.engines = ['chromium'];
 
 // The exit question's "y" ends the program: the last screen stays, and it starts again.
 groups.end = async function (browser) {

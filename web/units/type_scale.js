@@ -35,9 +35,7 @@ class TypeScale {
   // open.
   fitted(cell) {
     if (!cell || !this.terminal.element) return;
-    // A hundredth spared for the measure's rounding.
-    const least = this.minimum() / fontFor(this.font, cell.width).fontSize;
-    const times = Math.max(1, Math.ceil(least - 0.01));
+    const times = this.timesFor(cell.width);
     if (times === 1 && this.times === 1) return;
     this.times = times;
     if (times > 1) Object.assign(this.terminal.options, fontFor(this.font, cell.width * times));
@@ -48,6 +46,25 @@ class TypeScale {
     shown.transformOrigin = times > 1 ? '0 0' : '';
     shown.transform = times > 1 ? `scale(${1 / times})` : '';
   }
+
+  // How many times larger the terminal is drawn for cells `width` CSS pixels wide, a whole number
+  // of device pixels: in cells of whole CSS pixels that are also whole device pixels, which the
+  // terminal measures and rounds exactly, in type no smaller than the minimum. At a ratio of 1,
+  // that is the cells themselves.
+  timesFor(width) {
+    const ratio = window.devicePixelRatio || 1;
+    // A hundredth spared for the minimum's measure.
+    const least = Math.max(1, this.minimum() / fontFor(this.font, width).fontSize - 0.01);
+    // No smaller than the cells' device pixels: drawn in as many CSS pixels, scaled down, the
+    // drawing's pixels are the device's, and each glyph's edge stands on a whole device pixel.
+    const first = Math.ceil(width * Math.max(ratio, least) - 1e-6);
+    for (let drawn = first; drawn <= first * TypeScale.mostTimes; ++drawn) {
+      if (wholeAt(drawn * ratio)) return drawn / width;
+    }
+    return Math.ceil(least);
+  }
 }
 
 TypeScale.probeLength = 100;
+// The most times larger than the cells the terminal is drawn.
+TypeScale.mostTimes = 12;

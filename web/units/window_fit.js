@@ -1,11 +1,10 @@
-// Fits the screen to the window: the largest whole-pixel cell at which it fits, centred, or the
-// terminal program's notice where even the smallest cell does not fit. While the notice shows,
-// typed keys are dropped, as on the terminal.
+// Fits the screen to the window: the largest cell of whole device pixels at which it fits,
+// centred, or the terminal program's notice where even the smallest cell does not fit. While the
+// notice shows, typed keys are dropped, as on the terminal.
 //
-// The terminal measures the font itself. The page's font is cut so that at any whole font size of
-// an even number of pixels its advance and its box are whole pixels in every engine
-// (web/cut_font.py): the font size gives the cell's width, and the line height the rows of two
-// boxes.
+// The terminal measures the font itself. The page's font is cut with an advance of half an em
+// (web/cut_font.py): a font size of twice the cell's width gives the cell's width, and the line
+// height the rows of two cells' widths.
 class WindowFit {
   constructor(facts, screen, notice, noticeFor) {
     this.font = facts.font;
@@ -59,40 +58,54 @@ class WindowFit {
 
 WindowFit.columns = 80;
 WindowFit.rows = 25;
-// Cells are twice as high as wide, at least 6 x 12 pixels.
+// Cells are twice as high as wide, at least 6 x 12 device pixels.
 WindowFit.smallestCellWidth = 6;
 WindowFit.cellHeightPerWidth = 2;
 // Room below the screen for the cause of a printer fault and the program's end, two lines.
 WindowFit.roomBelow = 48;
 WindowFit.page = document.documentElement.style;
 
-// The cell at which the screen fits the window: the largest whole-pixel width, and whether even
-// the smallest cell is too big, with the window's size counted in smallest cells.
+// The cell at which the screen fits the window: the largest width in whole device pixels, and
+// whether even the smallest cell is too big, with the window's size counted in smallest cells.
+// Counted in device pixels, a zoom, which shrinks the window's CSS pixels as it raises their
+// ratio, never shrinks the screen, and a phone's dense pixels draw it across its width.
 function windowFit() {
   const {columns, rows, smallestCellWidth, cellHeightPerWidth, roomBelow} = WindowFit;
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.round(window.innerWidth * ratio);
   // The room below the screen, for a cause and the program's end, is not the screen's.
-  const height = window.innerHeight - roomBelow;
+  const height = Math.round((window.innerHeight - roomBelow) * ratio);
   // A window lower than that room has no rows, not fewer than none.
-  const fitColumns = Math.floor(window.innerWidth / smallestCellWidth);
+  const fitColumns = Math.floor(width / smallestCellWidth);
   const fitRows = Math.max(0, Math.floor(height / (smallestCellWidth * cellHeightPerWidth)));
+  let devicePixels = Math.max(smallestCellWidth,
+      Math.min(Math.floor(width / columns), Math.floor(height / (rows * cellHeightPerWidth))));
+  // The terminal is drawn in CSS pixels as many as the cell's device pixels, and scaled down
+  // (TypeScale): a width that is whole in device pixels at the device pixels' own ratio, so that
+  // the drawing's pixels are the device's.
+  while (devicePixels > smallestCellWidth && !wholeAt(devicePixels * ratio)) --devicePixels;
   return {
     small: fitColumns < columns || fitRows < rows,
     fitColumns: fitColumns,
     fitRows: fitRows,
-    width: Math.max(smallestCellWidth, Math.min(Math.floor(window.innerWidth / columns),
-        Math.floor(height / (rows * cellHeightPerWidth)))),
+    width: devicePixels / ratio,
   };
 }
 
-// The terminal's font size and line height for cells `width` pixels wide: the terminal takes
-// the advance as the cell's width, and the box in whole device pixels, times the line height,
-// rounded down, as its height: the cell's height in whole device pixels, never more than the
-// cell's, and half a device pixel more, which keeps the rounding off the edge. The line height is
-// never below 1, which the terminal refuses.
+function wholeAt(size) {
+  return Math.abs(size - Math.round(size)) < 1e-6;
+}
+
+// The terminal's font size and line height for cells `width` CSS pixels wide, a whole number of
+// device pixels: the terminal takes the advance as the cell's width, and the box in whole device
+// pixels, times the line height, rounded down, as its height: the cell's height in device pixels,
+// and half a device pixel more, which keeps the rounding off the edge. The line height is never
+// below 1, which the terminal refuses.
 function fontFor(font, width) {
   const fontSize = width / font.advance;
   const devicePixels = window.devicePixelRatio || 1;
-  const box = Math.ceil(fontSize * (font.ascent + font.descent) * devicePixels);
-  const height = width * WindowFit.cellHeightPerWidth * devicePixels;
-  return {fontSize: fontSize, lineHeight: Math.max(1, (Math.floor(height) + 0.5) / box)};
+  // A size a rounding error above a whole number is that number.
+  const box = Math.ceil(fontSize * (font.ascent + font.descent) * devicePixels - 1e-9);
+  const height = Math.round(width * WindowFit.cellHeightPerWidth * devicePixels);
+  return {fontSize: fontSize, lineHeight: Math.max(1, (height + 0.5) / box)};
 }
