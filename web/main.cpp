@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/printer_port.h"
 #include "console/program_end.h"
-#include "protocol/size_notice.h"
 #include "shell/contact_setting.h"
 #include "shell/main_menu.h"
 #include "web/page.h"
@@ -33,13 +32,6 @@ EMSCRIPTEN_KEEPALIVE void runProgram() {
     page::showCause(std::string("The program failed: ") + unexpected.what());
   }
   terminal.paint();
-}
-
-// The terminal program's notice for a window of `columns` x `rows` cells, too small for the screen.
-EMSCRIPTEN_KEEPALIVE const char* smallWindowNotice(int columns, int rows) {
-  static std::string notice;
-  notice = parchmentwardenry::smallWindowNotice({columns, rows});
-  return notice.c_str();
 }
 
 }  // extern "C"

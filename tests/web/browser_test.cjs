@@ -664,10 +664,15 @@ const tooSmallWindows = {
   webkit: [[480, 347, '80x24'], [460, 1000, '76x79']],
 };
 const smallWindows = {
-  chromium: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
-  firefox: [300, 200, 'The terminal must be at least 80x25; it is 50x12\nnow.'],
-  webkit: [460, 200, 'The terminal must be at least 80x25; it is 76x12 now.'],
+  chromium: [300, 200, smallNotice('50x12')],
+  firefox: [300, 200, smallNotice('50x12')],
+  webkit: [460, 200, smallNotice('76x12')],
 };
+// The notice speaks to someone holding the page: what to do.
+function smallNotice(room) {
+  return `The screen needs room for 80x25, and this window has room for ${room}: make the window ` +
+    'larger, or turn the device sideways.';
+}
 
 // The screen takes the largest whole-pixel cell that fits and follows resizes, however small the
 // window got on the way; a window too small shows the terminal program's notice.
@@ -695,7 +700,7 @@ groups.size = async function (browser) {
     await page.setViewport({width: width, height: height});
     await page.waitForFunction((size) => {
       const shown = document.getElementById('notice');
-      return !shown.hidden && shown.textContent.includes(`it is ${size}`);
+      return !shown.hidden && shown.textContent.includes(`this window has room for ${size}:`);
     }, {timeout: screenWait}, notice);
     assert.equal(await screenSize(), null, `${width}x${height}`);
   }

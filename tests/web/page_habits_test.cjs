@@ -219,7 +219,7 @@ groups.messages = async function (browser, host, failures) {
   await eachCase(failures, tinyCases, (test) => `${test.width}x${test.height}`,
     async (test, what) => {
       const page = await openPage(browser, host.url, {viewport: test});
-      assert.match(String(await textOf(page, 'notice')), new RegExp(`it is ${test.size}(\\s|$)`),
+      assert.match(String(await textOf(page, 'notice')), new RegExp(`this window has room for ${test.size}:`),
         what);
       await page.close();
     });

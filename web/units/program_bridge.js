@@ -124,8 +124,4 @@ class ProgramBridge {
   }
 
   // The terminal program's notice for a window of `columns` x `rows` cells.
-  noticeFor(columns, rows) {
-    return this.module.UTF8ToString(this.module._smallWindowNotice(columns, rows))
-        .replace(/\r\n/g, '\n');
-  }
 }

@@ -1,16 +1,15 @@
 // Fits the screen to the window: the largest cell of whole device pixels at which it fits,
-// centred, or the terminal program's notice where even the smallest cell does not fit. While the
-// notice shows, typed keys are dropped, as on the terminal.
+// centred, or a notice, for someone holding the page, where even the smallest cell does not fit.
+// While the notice shows, typed keys are dropped, as on the terminal.
 //
 // The terminal measures the font itself. The page's font is cut with an advance of half an em
 // (web/cut_font.py): a font size of twice the cell's width gives the cell's width, and the line
 // height the rows of two cells' widths.
 class WindowFit {
-  constructor(facts, screen, notice, noticeFor) {
+  constructor(facts, screen, notice) {
     this.font = facts.font;
     this.screen = screen;
     this.notice = notice;
-    this.noticeFor = noticeFor;
     this.small = false;
     this.cell = null;
     this.onSmall = new Emitter();
@@ -40,7 +39,7 @@ class WindowFit {
     WindowFit.page.setProperty('--cell-width', fitting.width + 'px');
     if (fitting.small) {
       this.onSmall.fire();
-      this.notice.textContent = this.noticeFor(fitting.fitColumns, fitting.fitRows);
+      this.notice.textContent = noticeFor(fitting.fitColumns, fitting.fitRows);
       return;
     }
     // The font is set again only for a new cell size: each change has the terminal measure and
@@ -90,6 +89,12 @@ function windowFit() {
     fitRows: fitRows,
     width: devicePixels / ratio,
   };
+}
+
+// What the notice says to do, with the window's room counted in the smallest cells.
+function noticeFor(columns, rows) {
+  return `The screen needs room for ${WindowFit.columns}x${WindowFit.rows}, and this window has ` +
+      `room for ${columns}x${rows}: make the window larger, or turn the device sideways.`;
 }
 
 function wholeAt(size) {
