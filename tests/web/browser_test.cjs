@@ -771,7 +771,8 @@ const devices = [
 ];
 
 // For each, the screen shows, not the notice, 80 x 25 cells of that width and twice it in
-// device pixels, and each row starts on a whole device pixel.
+// device pixels, and each row starts on a whole device pixel. Phones are emulated with touch in
+// Chromium; Firefox takes their sizes and ratios alone.
 groups.devices = async function (browser) {
   const failures = [];
   for (const [device, cell] of devices) {
@@ -791,11 +792,12 @@ groups.devices = async function (browser) {
       };
     });
     const want = [columns * cell, rows * 2 * cell];
-    // Whole to the engine's layout, in 64ths of a CSS pixel.
+    // Whole to the engine's layout, in 60ths or 64ths of a CSS pixel.
     const whole = (at) => Math.abs(at - Math.round(at)) < 0.05;
+    const size = seen.size.map((at) => whole(at) ? Math.round(at) : at);
     const uneven = seen.rows.filter((top, i) => !whole(top) || !whole(top - seen.rows[0]) ||
       Math.round(top - seen.rows[0]) !== i * 2 * cell);
-    if (seen.notice || String(seen.size) !== String(want) || uneven.length > 0) {
+    if (seen.notice || String(size) !== String(want) || uneven.length > 0) {
       failures.push(`${name}: notice ${seen.notice}, the screen ${seen.size.join('x')} device ` +
         `pixels, not ${want.join('x')}, rows at ${uneven.slice(0, 4).join(', ')}`);
     }
@@ -803,7 +805,7 @@ groups.devices = async function (browser) {
   }
   assert.deepEqual(failures, []);
 };
-groups.devices.engines = ['chromium'];
+groups.devices.engines = ['chromium', 'firefox'];
 
 // The exit question's "y" ends the program: the last screen stays, and it starts again.
 groups.end = async function (browser) {
