@@ -1,9 +1,12 @@
-// The page's habits as any page has them, in headless Chromium: the keyboard alone (Tab, the
+// The page's habits as any page has them, in one browser engine: the keyboard alone (Tab, the
 // copy keys), the messages that say what happened, the browser's own print, the contrast and
 // motion a user asks for, the tones, the icon and the page's policy. The probed page is served
 // from this machine over http, as a static host serves it.
 //
-//   node page_habits_test.cjs --page HTML --chromium PATH --modules DIR --output DIR --group GROUP
+//   node page_habits_test.cjs --engine chromium|firefox|webkit --page HTML --chromium PATH
+//                             --firefox PATH --modules DIR --output DIR --group GROUP
+//
+// A group the engine cannot run says why and ends with the code 77, which CTest counts as skipped.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -11,12 +14,10 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) {
-  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
+const {commandLine, Skip, runGroup} = require('./groups.cjs');
+
+const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
-const {launchChromium} = require('./chromium.cjs');
 const {screenWait, serve, openPage, settled, press, rowText, dragOver, shotPixels} =
   require('./page_driving.cjs');
 fs.mkdirSync(options.output, {recursive: true});
@@ -86,8 +87,8 @@ const focusCases = [
   {keys: [], focus: 'screen', ring: false},
   {keys: ['Tab'], focus: 'outside'},
   {keys: ['Shift+Tab'], focus: 'outside'},
-  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true},
-  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true},
+  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, around: true},
+  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, around: true},
   {keys: ['Tab'], click: true, focus: 'screen', ring: false},
   {ended: true, keys: ['Tab'], focus: 'again', ring: true},
   {ended: true, keys: ['Tab', 'Shift+Tab'], focus: 'screen', ring: true},
@@ -107,7 +108,10 @@ const copyCases = [
 groups.keys = async function (browser, host, failures) {
   const focusCase = (test) => `${test.ended ? 'at the end, ' : ''}` +
     `${test.keys.join(', ') || 'no key'}${test.click ? ', a click' : ''}`;
-  await eachCase(failures, focusCases, focusCase, async (test, what) => {
+  // Headless Firefox's focus, once a Tab has taken it out of the page, stays out of it: the cases
+  // that come round into the page again run in the other engines.
+  const cases = focusCases.filter((test) => !test.around || options.engine !== 'firefox');
+  await eachCase(failures, cases, focusCase, async (test, what) => {
     const page = await openPage(browser, host.url);
     if (test.ended) {
       await press(page, ['x', 'Enter', 'y', 'Enter']);
@@ -125,8 +129,12 @@ groups.keys = async function (browser, host, failures) {
     assert.deepEqual(page.errors, [], what);
     await page.close();
   });
-  await browser.defaultBrowserContext().overridePermissions(host.url,
-    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  // Firefox's driver grants no clipboard permission: it reads the clipboard without asking under
+  // its preference for tests.
+  if (options.engine !== 'firefox') {
+    await browser.defaultBrowserContext().overridePermissions(host.url,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
   const copyCase = (test) =>
     `${test.keys.join(', ')} ${test.selected ? 'with' : 'without'} a selection`;
   await eachCase(failures, copyCases, copyCase, async (test, what) => {
@@ -353,14 +361,11 @@ const motionCases = [
   {motion: 'reduce', cursorBlink: false, covers: {animation: 'none', opacity: '0'}},
 ];
 
-groups.looks = async function (browser, host, failures) {
+groups.looks = async function (launch, host, failures) {
   const featureNames = (test) => test.features.map((feature) => feature.value).join(', ');
   await eachCase(failures, contrastCases, (test) => featureNames(test) || 'no preference',
     async (test, what) => {
-      const page = await openPage(browser, host.url, {before: () => {
-        window.print = () => {};
-      }});
-      await emulateFeatures(page, test.features);
+      const {page, close} = await pageWith(launch, host, test.features);
       for (const keys of [[], ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']]) {
         await press(page, keys);
         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
@@ -369,14 +374,12 @@ groups.looks = async function (browser, host, failures) {
           `${what}: ${lowest.ratio.toFixed(2)}:1 for ${lowest.color} "${lowest.text}"`);
         if (test.color && !keys.length) assert.equal(lowest.color, test.color, what);
       }
-      await page.close();
+      await close();
     });
   await eachCase(failures, motionCases, (test) => `motion: ${test.motion}`,
     async (test, what) => {
-      const page = await openPage(browser, host.url, {before: () => {
-        window.print = () => {};
-      }});
-      await emulateFeatures(page, [{name: 'prefers-reduced-motion', value: test.motion}]);
+      const {page, close} = await pageWith(launch, host,
+        [{name: 'prefers-reduced-motion', value: test.motion}]);
       await press(page, ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']);
       assert.equal((await rowText(page, 23)).trim(),
         'Did your screen just display a flashing box?', what);
@@ -391,9 +394,11 @@ groups.looks = async function (browser, host, failures) {
       assert.equal(seen.cursorBlink, test.cursorBlink, `${what}: the cursor blinks`);
       assert.ok(seen.covers.length > 0, `${what}: no cover`);
       for (const cover of seen.covers) assert.deepEqual(cover, test.covers, what);
-      await page.close();
+      await close();
     });
 };
+
+groups.looks.launches = true;
 
 // Outside a sheet's print, the browser's own print prints the screen: its rows as text, sized as
 // a sheet of 80 columns and 25 lines, on one page. Ctrl+P and Cmd+P open it, as on any page; the
@@ -494,32 +499,79 @@ groups.tones = async function (browser, host, failures) {
   });
 };
 
-// The media features a user's settings give, emulated through the browser's own protocol, which
-// knows more of them than puppeteer names.
-async function emulateFeatures(page, features) {
-  const session = await page.createCDPSession();
-  await session.send('Emulation.setEmulatedMedia', {features: features});
-}
+// The media features a user's settings give. Chromium emulates them through its own protocol,
+// which knows more of them than puppeteer names; Firefox has them from its preferences at its
+// launch: a theme of high contrast, its own colours over the page's, less motion.
+const featurePreferences = {
+  'prefers-contrast': {more: {'ui.useAccessibilityTheme': 1}},
+  'forced-colors': {active: {'browser.display.document_color_use': 2}},
+  'prefers-reduced-motion': {'reduce': {'ui.prefersReducedMotion': 1},
+    'no-preference': {'ui.prefersReducedMotion': 0}},
+};
 
-async function main() {
-  const group = groups[options.group];
-  if (!group) throw new Error('no group ' + options.group);
-  const host = await serve(options.page);
-  const chromium = await launchChromium(puppeteer, options.chromium);
-  sharedBrowser = chromium.browser;
-  sharedHost = host;
-  const failures = [];
+// The page at the menu in a browser launched for it, under `features`, with prints that open
+// nothing; `close` closes both.
+async function pageWith(launch, host, features) {
+  const firefox = options.engine === 'firefox';
+  const preferences = firefox ? Object.assign({},
+    ...features.map((feature) => featurePreferences[feature.name][feature.value])) : {};
+  const engine = await launch(firefox ? {preferences: preferences} : {});
   try {
-    await group(chromium.browser, host, failures);
-  } finally {
-    await chromium.close();
-    await host.close();
+    const page = await openPage(engine.browser, host.url, {before: () => {
+      window.print = () => {};
+    }});
+    if (!firefox) {
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setEmulatedMedia', {features: features});
+    }
+    return {page: page, close: () => engine.close()};
+  } catch (error) {
+    await engine.close();
+    throw error;
   }
-  assert.deepEqual(failures, [], `${options.group}: ${failures.length} cases failed`);
-  console.log(`${options.group}: passed`);
 }
 
-main().catch((error) => {
-  console.error(error && error.stack || error);
-  process.exit(1);
-});
+// Each group with a host of its own, its cases' failures gathered; a group that needs no browser
+// of its own shares one launched for it, with the further options `launches` gives its engine.
+// Where the engine cannot show what a group looks at, `cannot` says why.
+function habits(group, {launches = {}, cannot = {}} = {}) {
+  const run = async (launch) => {
+    if (cannot[options.engine]) throw new Skip(cannot[options.engine]);
+    const host = await serve(options.page);
+    sharedHost = host;
+    const failures = [];
+    try {
+      if (group.launches) {
+        await group(launch, host, failures);
+      } else {
+        const engine = await launch(launches[options.engine] || {});
+        sharedBrowser = engine.browser;
+        try {
+          await group(engine.browser, host, failures);
+        } finally {
+          await engine.close();
+        }
+      }
+    } finally {
+      await host.close();
+    }
+    assert.deepEqual(failures, [], `${options.group}: ${failures.length} cases failed`);
+  };
+  run.launches = true;
+  return run;
+}
+
+// WebDriver's WebKit opens the page from a file alone, and neither refuses nor sees its requests.
+const webkitCannot = 'WebDriver\'s WebKit opens no page over http and cannot intercept its requests';
+const everywhere = {cannot: {webkit: webkitCannot}};
+
+runGroup({
+  keys: habits(groups.keys, {cannot: {webkit: webkitCannot},
+    launches: {firefox: {preferences: {'dom.events.testing.asyncClipboard': true}}}}),
+  messages: habits(groups.messages, everywhere),
+  looks: habits(groups.looks, everywhere),
+  print: habits(groups.print, {cannot: {webkit: webkitCannot}, launches: {firefox: {print:
+    {paper: 'A4', file: path.join(options.output, 'firefox-print.pdf')}}}}),
+  policy: habits(groups.policy, everywhere),
+  tones: habits(groups.tones, everywhere),
+}, options, puppeteer);
