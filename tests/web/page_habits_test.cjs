@@ -54,6 +54,11 @@ async function ringShown(page) {
   return sides.every(([x, y]) => lit(x, y));
 }
 
+// The cases of a table that the engine can show: those its `engines` name, or every one.
+function shownIn(cases) {
+  return cases.filter((test) => !test.engines || test.engines.includes(options.engine));
+}
+
 // Runs `check` on each case of a table, every one even after one fails, and adds each failure to
 // `failures`, a line each, named after its case.
 async function eachCase(failures, cases, name, check) {
@@ -87,8 +92,8 @@ const focusCases = [
   {keys: [], focus: 'screen', ring: false},
   {keys: ['Tab'], focus: 'outside'},
   {keys: ['Shift+Tab'], focus: 'outside'},
-  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, around: true},
-  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, around: true},
+  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
+  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
   {keys: ['Tab'], click: true, focus: 'screen', ring: false},
   {ended: true, keys: ['Tab'], focus: 'again', ring: true},
   {ended: true, keys: ['Tab', 'Shift+Tab'], focus: 'screen', ring: true},
@@ -110,8 +115,7 @@ groups.keys = async function (browser, host, failures) {
     `${test.keys.join(', ') || 'no key'}${test.click ? ', a click' : ''}`;
   // Headless Firefox's focus, once a Tab has taken it out of the page, stays out of it: the cases
   // that come round into the page again run in the other engines.
-  const cases = focusCases.filter((test) => !test.around || options.engine !== 'firefox');
-  await eachCase(failures, cases, focusCase, async (test, what) => {
+  await eachCase(failures, shownIn(focusCases), focusCase, async (test, what) => {
     const page = await openPage(browser, host.url);
     if (test.ended) {
       await press(page, ['x', 'Enter', 'y', 'Enter']);
@@ -348,11 +352,13 @@ async function lowestContrast(page) {
 
 // Under a preference for more contrast every text colour has at least 4.5:1 against its
 // background; by default the screen keeps the PC's colours, the prompt's blue included (1.58:1);
-// forced colours stay readable. The recovery screen's display check has the blinking box.
+// forced colours, which WebKitGTK has none of, stay readable. The recovery screen's display check
+// has the blinking box.
 const contrastCases = [
   {features: [], lowest: [1, 4.4], color: 'rgb(0, 0, 170)'},
   {features: [{name: 'prefers-contrast', value: 'more'}], lowest: [4.5, Infinity]},
-  {features: [{name: 'forced-colors', value: 'active'}], lowest: [4.5, Infinity]},
+  {features: [{name: 'forced-colors', value: 'active'}], lowest: [4.5, Infinity],
+    engines: ['chromium', 'firefox']},
 ];
 
 // Under a preference for reduced motion, the blinking text and the cursor stay shown and still.
@@ -363,7 +369,7 @@ const motionCases = [
 
 groups.looks = async function (launch, host, failures) {
   const featureNames = (test) => test.features.map((feature) => feature.value).join(', ');
-  await eachCase(failures, contrastCases, (test) => featureNames(test) || 'no preference',
+  await eachCase(failures, shownIn(contrastCases), (test) => featureNames(test) || 'no preference',
     async (test, what) => {
       const {page, close} = await pageWith(launch, host, test.features);
       for (const keys of [[], ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']]) {
@@ -485,9 +491,12 @@ groups.policy = async function (browser, host, failures) {
 // Tones asked for before the sound runs play once it runs, in order, none lost: the recovery
 // screen's four, reached by a paste before any key, as by a burst of typed answers.
 groups.tones = async function (browser, host, failures) {
-  const cases = [{name: 'a paste before any key', keys: []}, {name: 'after a key', keys: ['q']}];
-  await eachCase(failures, cases, (test) => test.name, async (test, what) => {
-    const page = await openPage(browser, host.url, {before: refusing});
+  // WebKit starts no sound before a user's first key or click, as its autoplay policy has it.
+  const cases = [{name: 'a paste before any key', keys: [], engines: ['chromium', 'firefox']},
+    {name: 'after a key', keys: ['q']}];
+  await eachCase(failures, shownIn(cases), (test) => test.name, async (test, what) => {
+    const page = options.engine === 'webkit' ? await openWebKitPage(browser, refusing) :
+      await openPage(browser, host.url, {before: refusing});
     await press(page, test.keys);
     await page.evaluate(() => window.parchmentwardenry.term.paste('\bs\rn\r'));
     await settled(page);
@@ -501,26 +510,54 @@ groups.tones = async function (browser, host, failures) {
 
 // The media features a user's settings give. Chromium emulates them through its own protocol,
 // which knows more of them than puppeteer names; Firefox has them from its preferences at its
-// launch: a theme of high contrast, its own colours over the page's, less motion.
+// launch: a theme of high contrast, its own colours over the page's, less motion; WebKitGTK from
+// GTK's settings, in the settings.ini of the XDG_CONFIG_HOME its browser starts with.
 const featurePreferences = {
   'prefers-contrast': {more: {'ui.useAccessibilityTheme': 1}},
   'forced-colors': {active: {'browser.display.document_color_use': 2}},
   'prefers-reduced-motion': {'reduce': {'ui.prefersReducedMotion': 1},
     'no-preference': {'ui.prefersReducedMotion': 0}},
 };
+const gtkSettings = {
+  'prefers-contrast': {more: 'gtk-theme-name=HighContrast'},
+  'prefers-reduced-motion': {'reduce': 'gtk-enable-animations=0',
+    'no-preference': 'gtk-enable-animations=1'},
+};
+let settingsFolders = 0;
+
+function launchOptions(features) {
+  if (options.engine === 'firefox') {
+    return {preferences: Object.assign({},
+      ...features.map((feature) => featurePreferences[feature.name][feature.value]))};
+  }
+  if (options.engine !== 'webkit') return {};
+  const home = path.join(options.output, `gtk-${process.pid}-${++settingsFolders}`);
+  fs.mkdirSync(path.join(home, 'gtk-3.0'), {recursive: true});
+  fs.writeFileSync(path.join(home, 'gtk-3.0', 'settings.ini'), ['[Settings]',
+    ...features.map((feature) => gtkSettings[feature.name][feature.value])].join('\n') + '\n');
+  return {environment: {XDG_CONFIG_HOME: home}};
+}
+
+// WebDriver's WebKit opens the page from its file, with no requests to refuse.
+async function openWebKitPage(browser, before) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(before);
+  await page.goto('file://' + path.resolve(options.page));
+  await settled(page);
+  return page;
+}
 
 // The page at the menu in a browser launched for it, under `features`, with prints that open
 // nothing; `close` closes both.
 async function pageWith(launch, host, features) {
-  const firefox = options.engine === 'firefox';
-  const preferences = firefox ? Object.assign({},
-    ...features.map((feature) => featurePreferences[feature.name][feature.value])) : {};
-  const engine = await launch(firefox ? {preferences: preferences} : {});
+  const engine = await launch(launchOptions(features));
+  const silent = () => {
+    window.print = () => {};
+  };
   try {
-    const page = await openPage(engine.browser, host.url, {before: () => {
-      window.print = () => {};
-    }});
-    if (!firefox) {
+    const page = options.engine === 'webkit' ? await openWebKitPage(engine.browser, silent) :
+      await openPage(engine.browser, host.url, {before: silent});
+    if (options.engine === 'chromium') {
       const session = await page.createCDPSession();
       await session.send('Emulation.setEmulatedMedia', {features: features});
     }
@@ -561,17 +598,24 @@ function habits(group, {launches = {}, cannot = {}} = {}) {
   return run;
 }
 
-// WebDriver's WebKit opens the page from a file alone, and neither refuses nor sees its requests.
-const webkitCannot = 'WebDriver\'s WebKit opens no page over http and cannot intercept its requests';
-const everywhere = {cannot: {webkit: webkitCannot}};
+// WebKit's driver here opens the page from a copy of its file, with scripts ahead of the page's
+// own, as classic WebDriver runs none before them; it neither serves it over http nor sees its
+// requests.
+const fromFile = 'WebKit\'s driver opens the page from its file alone, not over http, and sees ' +
+  'none of its requests';
+const notInWebKit = (why) => ({cannot: {webkit: why}});
 
 runGroup({
-  keys: habits(groups.keys, {cannot: {webkit: webkitCannot},
+  keys: habits(groups.keys, {cannot: {webkit: 'WebDriver grants the page no clipboard, and ' +
+    'WebKit\'s driver has no mouse to select with nor screenshots of a part of the page'},
     launches: {firefox: {preferences: {'dom.events.testing.asyncClipboard': true}}}}),
-  messages: habits(groups.messages, everywhere),
-  looks: habits(groups.looks, everywhere),
-  print: habits(groups.print, {cannot: {webkit: webkitCannot}, launches: {firefox: {print:
+  messages: habits(groups.messages, notInWebKit('the sandboxed frame and the host\'s policy ' +
+    'need the page served over http: ' + fromFile)),
+  looks: habits(groups.looks),
+  print: habits(groups.print, {cannot: {webkit: 'WebKit\'s driver makes no PDF of the page ' +
+    'as the browser\'s own print prints it'}, launches: {firefox: {print:
     {paper: 'A4', file: path.join(options.output, 'firefox-print.pdf')}}}}),
-  policy: habits(groups.policy, everywhere),
-  tones: habits(groups.tones, everywhere),
+  policy: habits(groups.policy, notInWebKit('the icon is checked by the requests the page makes ' +
+    'over http: ' + fromFile)),
+  tones: habits(groups.tones),
 }, options, puppeteer);
