@@ -26,7 +26,7 @@ function runGroup(groups, options, puppeteer) {
   const launchers = {
     chromium: (more) => launchChromium(puppeteer, options.chromium, more),
     firefox: (more) => launchFirefox(puppeteer, {executablePath: options.firefox, ...more}),
-    webkit: () => launchWebKit(options.output),
+    webkit: (more) => launchWebKit(options.output, more),
   };
   const run = async () => {
     const group = groups[options.group];

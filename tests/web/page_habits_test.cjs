@@ -1,9 +1,12 @@
-// The page's habits as any page has them, in headless Chromium: the keyboard alone (Tab, the
+// The page's habits as any page has them, in one browser engine: the keyboard alone (Tab, the
 // copy keys), the messages that say what happened, the browser's own print, the contrast and
 // motion a user asks for, the tones, the icon and the page's policy. The probed page is served
 // from this machine over http, as a static host serves it.
 //
-//   node page_habits_test.cjs --page HTML --chromium PATH --modules DIR --output DIR --group GROUP
+//   node page_habits_test.cjs --engine chromium|firefox|webkit --page HTML --chromium PATH
+//                             --firefox PATH --modules DIR --output DIR --group GROUP
+//
+// A group the engine cannot run says why and ends with the code 77, which CTest counts as skipped.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -11,12 +14,10 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) {
-  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
+const {commandLine, Skip, runGroup} = require('./groups.cjs');
+
+const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
-const {launchChromium} = require('./chromium.cjs');
 const {screenWait, serve, openPage, settled, press, rowText, dragOver, shotPixels} =
   require('./page_driving.cjs');
 fs.mkdirSync(options.output, {recursive: true});
@@ -53,6 +54,11 @@ async function ringShown(page) {
   return sides.every(([x, y]) => lit(x, y));
 }
 
+// The cases of a table that the engine can show: those its `engines` name, or every one.
+function shownIn(cases) {
+  return cases.filter((test) => !test.engines || test.engines.includes(options.engine));
+}
+
 // Runs `check` on each case of a table, every one even after one fails, and adds each failure to
 // `failures`, a line each, named after its case.
 async function eachCase(failures, cases, name, check) {
@@ -86,8 +92,8 @@ const focusCases = [
   {keys: [], focus: 'screen', ring: false},
   {keys: ['Tab'], focus: 'outside'},
   {keys: ['Shift+Tab'], focus: 'outside'},
-  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true},
-  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true},
+  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
+  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
   {keys: ['Tab'], click: true, focus: 'screen', ring: false},
   {ended: true, keys: ['Tab'], focus: 'again', ring: true},
   {ended: true, keys: ['Tab', 'Shift+Tab'], focus: 'screen', ring: true},
@@ -107,7 +113,9 @@ const copyCases = [
 groups.keys = async function (browser, host, failures) {
   const focusCase = (test) => `${test.ended ? 'at the end, ' : ''}` +
     `${test.keys.join(', ') || 'no key'}${test.click ? ', a click' : ''}`;
-  await eachCase(failures, focusCases, focusCase, async (test, what) => {
+  // Headless Firefox's focus, once a Tab has taken it out of the page, stays out of it: the cases
+  // that come round into the page again run in the other engines.
+  await eachCase(failures, shownIn(focusCases), focusCase, async (test, what) => {
     const page = await openPage(browser, host.url);
     if (test.ended) {
       await press(page, ['x', 'Enter', 'y', 'Enter']);
@@ -125,8 +133,12 @@ groups.keys = async function (browser, host, failures) {
     assert.deepEqual(page.errors, [], what);
     await page.close();
   });
-  await browser.defaultBrowserContext().overridePermissions(host.url,
-    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  // Firefox's driver grants no clipboard permission: it reads the clipboard without asking under
+  // its preference for tests.
+  if (options.engine !== 'firefox') {
+    await browser.defaultBrowserContext().overridePermissions(host.url,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
   const copyCase = (test) =>
     `${test.keys.join(', ')} ${test.selected ? 'with' : 'without'} a selection`;
   await eachCase(failures, copyCases, copyCase, async (test, what) => {
@@ -340,11 +352,13 @@ async function lowestContrast(page) {
 
 // Under a preference for more contrast every text colour has at least 4.5:1 against its
 // background; by default the screen keeps the PC's colours, the prompt's blue included (1.58:1);
-// forced colours stay readable. The recovery screen's display check has the blinking box.
+// forced colours, which WebKitGTK has none of, stay readable. The recovery screen's display check
+// has the blinking box.
 const contrastCases = [
   {features: [], lowest: [1, 4.4], color: 'rgb(0, 0, 170)'},
   {features: [{name: 'prefers-contrast', value: 'more'}], lowest: [4.5, Infinity]},
-  {features: [{name: 'forced-colors', value: 'active'}], lowest: [4.5, Infinity]},
+  {features: [{name: 'forced-colors', value: 'active'}], lowest: [4.5, Infinity],
+    engines: ['chromium', 'firefox']},
 ];
 
 // Under a preference for reduced motion, the blinking text and the cursor stay shown and still.
@@ -353,14 +367,11 @@ const motionCases = [
   {motion: 'reduce', cursorBlink: false, covers: {animation: 'none', opacity: '0'}},
 ];
 
-groups.looks = async function (browser, host, failures) {
+groups.looks = async function (launch, host, failures) {
   const featureNames = (test) => test.features.map((feature) => feature.value).join(', ');
-  await eachCase(failures, contrastCases, (test) => featureNames(test) || 'no preference',
+  await eachCase(failures, shownIn(contrastCases), (test) => featureNames(test) || 'no preference',
     async (test, what) => {
-      const page = await openPage(browser, host.url, {before: () => {
-        window.print = () => {};
-      }});
-      await emulateFeatures(page, test.features);
+      const {page, close} = await pageWith(launch, host, test.features);
       for (const keys of [[], ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']]) {
         await press(page, keys);
         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
@@ -369,14 +380,12 @@ groups.looks = async function (browser, host, failures) {
           `${what}: ${lowest.ratio.toFixed(2)}:1 for ${lowest.color} "${lowest.text}"`);
         if (test.color && !keys.length) assert.equal(lowest.color, test.color, what);
       }
-      await page.close();
+      await close();
     });
   await eachCase(failures, motionCases, (test) => `motion: ${test.motion}`,
     async (test, what) => {
-      const page = await openPage(browser, host.url, {before: () => {
-        window.print = () => {};
-      }});
-      await emulateFeatures(page, [{name: 'prefers-reduced-motion', value: test.motion}]);
+      const {page, close} = await pageWith(launch, host,
+        [{name: 'prefers-reduced-motion', value: test.motion}]);
       await press(page, ['d', 'Enter', 'n', 'Enter', 'n', 'Enter']);
       assert.equal((await rowText(page, 23)).trim(),
         'Did your screen just display a flashing box?', what);
@@ -391,9 +400,11 @@ groups.looks = async function (browser, host, failures) {
       assert.equal(seen.cursorBlink, test.cursorBlink, `${what}: the cursor blinks`);
       assert.ok(seen.covers.length > 0, `${what}: no cover`);
       for (const cover of seen.covers) assert.deepEqual(cover, test.covers, what);
-      await page.close();
+      await close();
     });
 };
+
+groups.looks.launches = true;
 
 // Outside a sheet's print, the browser's own print prints the screen: its rows as text, sized as
 // a sheet of 80 columns and 25 lines, on one page. Ctrl+P and Cmd+P open it, as on any page; the
@@ -480,9 +491,12 @@ groups.policy = async function (browser, host, failures) {
 // Tones asked for before the sound runs play once it runs, in order, none lost: the recovery
 // screen's four, reached by a paste before any key, as by a burst of typed answers.
 groups.tones = async function (browser, host, failures) {
-  const cases = [{name: 'a paste before any key', keys: []}, {name: 'after a key', keys: ['q']}];
-  await eachCase(failures, cases, (test) => test.name, async (test, what) => {
-    const page = await openPage(browser, host.url, {before: refusing});
+  // WebKit starts no sound before a user's first key or click, as its autoplay policy has it.
+  const cases = [{name: 'a paste before any key', keys: [], engines: ['chromium', 'firefox']},
+    {name: 'after a key', keys: ['q']}];
+  await eachCase(failures, shownIn(cases), (test) => test.name, async (test, what) => {
+    const page = options.engine === 'webkit' ? await openWebKitPage(browser, refusing) :
+      await openPage(browser, host.url, {before: refusing});
     await press(page, test.keys);
     await page.evaluate(() => window.parchmentwardenry.term.paste('\bs\rn\r'));
     await settled(page);
@@ -494,32 +508,114 @@ groups.tones = async function (browser, host, failures) {
   });
 };
 
-// The media features a user's settings give, emulated through the browser's own protocol, which
-// knows more of them than puppeteer names.
-async function emulateFeatures(page, features) {
-  const session = await page.createCDPSession();
-  await session.send('Emulation.setEmulatedMedia', {features: features});
-}
+// The media features a user's settings give. Chromium emulates them through its own protocol,
+// which knows more of them than puppeteer names; Firefox has them from its preferences at its
+// launch: a theme of high contrast, its own colours over the page's, less motion; WebKitGTK from
+// GTK's settings, in the settings.ini of the XDG_CONFIG_HOME its browser starts with.
+const featurePreferences = {
+  'prefers-contrast': {more: {'ui.useAccessibilityTheme': 1}},
+  'forced-colors': {active: {'browser.display.document_color_use': 2}},
+  'prefers-reduced-motion': {'reduce': {'ui.prefersReducedMotion': 1},
+    'no-preference': {'ui.prefersReducedMotion': 0}},
+};
+const gtkSettings = {
+  'prefers-contrast': {more: 'gtk-theme-name=HighContrast'},
+  'prefers-reduced-motion': {'reduce': 'gtk-enable-animations=0',
+    'no-preference': 'gtk-enable-animations=1'},
+};
+let settingsFolders = 0;
 
-async function main() {
-  const group = groups[options.group];
-  if (!group) throw new Error('no group ' + options.group);
-  const host = await serve(options.page);
-  const chromium = await launchChromium(puppeteer, options.chromium);
-  sharedBrowser = chromium.browser;
-  sharedHost = host;
-  const failures = [];
-  try {
-    await group(chromium.browser, host, failures);
-  } finally {
-    await chromium.close();
-    await host.close();
+function launchOptions(features) {
+  if (options.engine === 'firefox') {
+    return {preferences: Object.assign({},
+      ...features.map((feature) => featurePreferences[feature.name][feature.value]))};
   }
-  assert.deepEqual(failures, [], `${options.group}: ${failures.length} cases failed`);
-  console.log(`${options.group}: passed`);
+  if (options.engine !== 'webkit') return {};
+  const home = path.join(options.output, `gtk-${process.pid}-${++settingsFolders}`);
+  fs.mkdirSync(path.join(home, 'gtk-3.0'), {recursive: true});
+  fs.writeFileSync(path.join(home, 'gtk-3.0', 'settings.ini'), ['[Settings]',
+    ...features.map((feature) => gtkSettings[feature.name][feature.value])].join('\n') + '\n');
+  return {environment: {XDG_CONFIG_HOME: home}};
 }
 
-main().catch((error) => {
-  console.error(error && error.stack || error);
-  process.exit(1);
-});
+// WebDriver's WebKit opens the page from its file, with no requests to refuse.
+async function openWebKitPage(browser, before) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(before);
+  await page.goto('file://' + path.resolve(options.page));
+  await settled(page);
+  return page;
+}
+
+// The page at the menu in a browser launched for it, under `features`, with prints that open
+// nothing; `close` closes both.
+async function pageWith(launch, host, features) {
+  const engine = await launch(launchOptions(features));
+  const silent = () => {
+    window.print = () => {};
+  };
+  try {
+    const page = options.engine === 'webkit' ? await openWebKitPage(engine.browser, silent) :
+      await openPage(engine.browser, host.url, {before: silent});
+    if (options.engine === 'chromium') {
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setEmulatedMedia', {features: features});
+    }
+    return {page: page, close: () => engine.close()};
+  } catch (error) {
+    await engine.close();
+    throw error;
+  }
+}
+
+// Each group with a host of its own, its cases' failures gathered; a group that needs no browser
+// of its own shares one launched for it, with the further options `launches` gives its engine.
+// Where the engine cannot show what a group looks at, `cannot` says why.
+function habits(group, {launches = {}, cannot = {}} = {}) {
+  const run = async (launch) => {
+    if (cannot[options.engine]) throw new Skip(cannot[options.engine]);
+    const host = await serve(options.page);
+    sharedHost = host;
+    const failures = [];
+    try {
+      if (group.launches) {
+        await group(launch, host, failures);
+      } else {
+        const engine = await launch(launches[options.engine] || {});
+        sharedBrowser = engine.browser;
+        try {
+          await group(engine.browser, host, failures);
+        } finally {
+          await engine.close();
+        }
+      }
+    } finally {
+      await host.close();
+    }
+    assert.deepEqual(failures, [], `${options.group}: ${failures.length} cases failed`);
+  };
+  run.launches = true;
+  return run;
+}
+
+// WebKit's driver here opens the page from a copy of its file, with scripts ahead of the page's
+// own, as classic WebDriver runs none before them; it neither serves it over http nor sees its
+// requests.
+const fromFile = 'WebKit\'s driver opens the page from its file alone, not over http, and sees ' +
+  'none of its requests';
+const notInWebKit = (why) => ({cannot: {webkit: why}});
+
+runGroup({
+  keys: habits(groups.keys, {cannot: {webkit: 'WebDriver grants the page no clipboard, and ' +
+    'WebKit\'s driver has no mouse to select with nor screenshots of a part of the page'},
+    launches: {firefox: {preferences: {'dom.events.testing.asyncClipboard': true}}}}),
+  messages: habits(groups.messages, notInWebKit('the sandboxed frame and the host\'s policy ' +
+    'need the page served over http: ' + fromFile)),
+  looks: habits(groups.looks),
+  print: habits(groups.print, {cannot: {webkit: 'WebKit\'s driver makes no PDF of the page ' +
+    'as the browser\'s own print prints it'}, launches: {firefox: {print:
+    {paper: 'A4', file: path.join(options.output, 'firefox-print.pdf')}}}}),
+  policy: habits(groups.policy, notInWebKit('the icon is checked by the requests the page makes ' +
+    'over http: ' + fromFile)),
+  tones: habits(groups.tones),
+}, options, puppeteer);

@@ -227,11 +227,13 @@ class Page {
   }
 }
 
-// WebKitWebDriver on a free port, its windows drawn at `scale` device pixels to a pixel.
-async function startDriver(scale) {
+// WebKitWebDriver on a free port, its windows drawn at `scale` device pixels to a pixel, with
+// `environment` added to its own and its browsers'.
+async function startDriver(scale, environment) {
   const port = await freePort();
   const driverProcess = childProcess.spawn('WebKitWebDriver', ['--port=' + port],
-    {stdio: ['ignore', 'ignore', 'inherit'], env: {...process.env, GDK_SCALE: String(scale)}});
+    {stdio: ['ignore', 'ignore', 'inherit'],
+      env: {...process.env, ...environment, GDK_SCALE: String(scale)}});
   const driver = new WebDriver(port);
   driver.exited = new Promise((resolve) => driverProcess.once('exit', resolve));
   driver.stop = () => {
@@ -253,11 +255,12 @@ async function startDriver(scale) {
 }
 
 // Each page it is asked for opens a MiniBrowser of its own, under a WebKitWebDriver started for
-// the page's device pixels.
-async function launchWebKit(directory) {
+// the page's device pixels; `environment`, if given, is added to theirs: the GTK settings a
+// user's XDG_CONFIG_HOME holds, say.
+async function launchWebKit(directory, {environment = {}} = {}) {
   const drivers = new Map();
   const driverFor = (scale) => {
-    if (!drivers.has(scale)) drivers.set(scale, startDriver(scale));
+    if (!drivers.has(scale)) drivers.set(scale, startDriver(scale, environment));
     return drivers.get(scale);
   };
   const pages = [];
