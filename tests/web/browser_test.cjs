@@ -18,6 +18,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const {commandLine, Skip, runGroup} = require('./groups.cjs');
+const {screenWait, settled} = require('./page_driving.cjs');
 
 const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
@@ -32,8 +33,6 @@ const columns = 80;
 const rows = 25;
 // The PC's colours by their numbers, as #RRGGBB, and the terminal's number of each.
 const palette = expected.palette;
-// How long a screen may take to appear: generous, for a machine that is busy.
-const screenWait = 10000;
 const papers = ['A4', 'Letter'];
 
 // --- The browser and the page ---
@@ -64,14 +63,6 @@ async function openPage(browser, viewport = {width: 1024, height: 700}, before =
   page.errors = () => page.pageErrors ? page.pageErrors() : errors;
   await settled(page);
   return page;
-}
-
-// The program waits for a key and the terminal has drawn all it was sent, or the program ended.
-async function settled(page) {
-  await page.waitForFunction(() => {
-    const state = window.parchmentwardenry;
-    return state && state.module && (state.waiting || state.ended) && state.writes === 0;
-  }, {timeout: screenWait, polling: 'raf'});
 }
 
 async function type(page, keys) {
