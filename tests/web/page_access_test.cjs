@@ -164,7 +164,25 @@ const frameLines = [{name: 'left side', column: 0, down: true},
   {name: 'right side', column: 78, down: true}, {name: 'bottom', row: 8, down: false}];
 const ratios = {chromium: [1, 1.25, 1.5, 2, 3], firefox: [1, 1.25, 1.5, 2, 3], webkit: [1, 2, 3]};
 
+// Waits until nothing has moved the screen for a few frames: a fit, a scale or a snap to the
+// device pixels may still follow the first paint.
+async function screenSteady(page) {
+  await page.evaluate(async () => {
+    const screen = document.querySelector('.xterm-screen');
+    const box = () => JSON.stringify(screen.getBoundingClientRect());
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    let last = box();
+    for (let still = 0; still < 5;) {
+      await frame();
+      const now = box();
+      still = now === last ? still + 1 : 0;
+      last = now;
+    }
+  });
+}
+
 async function frameGaps(page) {
+  await screenSteady(page);
   const shot = await page.screenshot({encoding: 'base64'});
   return page.evaluate(async (data, lines, enough) => {
     const image = new Image();
