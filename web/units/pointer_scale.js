@@ -25,16 +25,20 @@ class PointerScale {
     const shown = this.terminal.element;
     const aimed = Boolean(shown) && event.target instanceof Node && shown.contains(event.target);
     if (event.type === 'mousedown') this.held = aimed;
-    const placed = (aimed || this.held) && this.type.times !== 1;
+    const scaled = (aimed || this.held) && this.type.times !== 1;
     if (event.type === 'mouseup') this.held = false;
-    if (!placed) return;
-    const corner = shown.querySelector('.xterm-screen').getBoundingClientRect();
+    if (scaled) this.placeInDrawing(event, shown.querySelector('.xterm-screen'));
+  }
+
+  // As far from the screen's corner as the pointer is on the page, times the scale.
+  placeInDrawing(event, screen) {
+    const corner = screen.getBoundingClientRect();
     const x = corner.left + (event.clientX - corner.left) * this.type.times;
     const y = corner.top + (event.clientY - corner.top) * this.type.times;
-    const page = {x: x + window.scrollX, y: y + window.scrollY};
+    const at = (value) => ({value: value, configurable: true});
     Object.defineProperties(event, {
-      clientX: {value: x}, clientY: {value: y}, x: {value: x}, y: {value: y},
-      pageX: {value: page.x}, pageY: {value: page.y},
+      clientX: at(x), clientY: at(y), x: at(x), y: at(y),
+      pageX: at(x + window.scrollX), pageY: at(y + window.scrollY),
     });
   }
 }
