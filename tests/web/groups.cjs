@@ -16,6 +16,15 @@ function commandLine() {
   return options;
 }
 
+// A user's minimum font size of 24 pixels, as each engine's launch takes it. WebKit's MiniBrowser
+// takes no such setting: of its settings, its command line offers only those that are true or
+// false, or text.
+const minimumFontSize = 24;
+const minimumPreferences = {
+  chromium: {preferences: {webkit: {webprefs: {minimum_font_size: minimumFontSize}}}},
+  firefox: {preferences: {'font.minimum-size.x-western': minimumFontSize}},
+};
+
 class Skip extends Error {}
 const skipped = 77;
 
@@ -57,4 +66,4 @@ function runGroup(groups, options, puppeteer) {
   });
 }
 
-module.exports = {commandLine, Skip, runGroup};
+module.exports = {commandLine, Skip, runGroup, minimumFontSize, minimumPreferences};

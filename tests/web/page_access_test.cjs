@@ -13,7 +13,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const {commandLine, runGroup} = require('./groups.cjs');
+const {commandLine, runGroup, minimumFontSize, minimumPreferences} = require('./groups.cjs');
+const {cellBox} = require('./page_driving.cjs');
 
 const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
@@ -88,8 +89,10 @@ groups.reader = async function (browser) {
 
 // Every committed text reaches the program once, whatever carries it: keys, an input method's
 // composition, or an input event with no key event at all, as dictation, emoji and accent pickers
-// and some phone keyboards send it. Only Chromium's own protocol can commit text without keys
-// (Input.insertText) or compose it (Input.imeSetComposition): WebDriver sends keys alone.
+// and some phone keyboards send it. While a text is composed, the terminal's textarea, where the
+// input method looks for it, stands on the cursor's cell, whatever the device pixel ratio. Only
+// Chromium's own protocol can commit text without keys (Input.insertText) or compose it
+// (Input.imeSetComposition): WebDriver sends keys alone.
 const committed = [
   {name: 'keys', text: 'ab', send: (page) => page.keyboard.type('ab')},
   {name: 'an input event alone', text: '\u00e9',
@@ -124,8 +127,36 @@ groups.text = async function (browser) {
     await page.keyboard.press('Backspace');
     await settled(page);
   }
+  await page.close();
+  for (const ratio of ratios[options.engine]) {
+    const box = await composedBox(browser, ratio);
+    const far = Object.keys(box.cell).filter((side) => Math.abs(box.textarea[side] -
+      box.cell[side]) > 0.05);
+    if (far.length) {
+      failures.push(`at a ratio of ${ratio}, a composition's textarea stands at ` +
+        `${JSON.stringify(box.textarea)}, not on the cursor's cell, ${JSON.stringify(box.cell)}`);
+    }
+  }
   assert.deepEqual(failures, []);
 };
+
+// Where an input method finds the text it composes, at the device pixel ratio `ratio`: the box
+// of the terminal's textarea while "e" is composed at the menu's prompt, and the box of the
+// cursor's cell, after "? " on row 11.
+async function composedBox(browser, ratio) {
+  const page = await openPage(browser, {width: 1024, height: 700, deviceScaleFactor: ratio});
+  const devtools = await page.createCDPSession();
+  await devtools.send('Input.imeSetComposition', {text: 'e', selectionStart: 1, selectionEnd: 1});
+  // The terminal places the textarea again a moment after each change of the composition.
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  const textarea = await page.$eval('.xterm-helper-textarea', (element) => {
+    const {x, y, width, height} = element.getBoundingClientRect();
+    return {x, y, width, height};
+  });
+  const cell = await cellBox(page, 11, 31);
+  await page.close();
+  return {textarea, cell};
+}
 
 groups.text.engines = ['chromium'];
 
@@ -246,14 +277,8 @@ groups.lines = async function (browser) {
 
 // A user's minimum font size of 24 pixels leaves the screen's type as the window's fit chose it:
 // in a window of 640 x 448, cells of 8 x 16 pixels, and type of 16, neither set larger nor
-// squashed into the cells. WebKit's MiniBrowser takes no such setting: of its settings, its
-// command line offers only those that are true or false, or text.
-const minimumFontSize = 24;
-const minimumPreferences = {
-  chromium: {preferences: {webkit: {webprefs: {minimum_font_size: minimumFontSize}}}},
-  firefox: {preferences: {'font.minimum-size.x-western': minimumFontSize}},
-};
-
+// squashed into the cells.
+//
 // The window's sizes in turn, and the screen and type each gives: below the minimum, at it, and
 // below it again.
 const typeSizes = [{window: [640, 448], area: [640, 400], type: 16},

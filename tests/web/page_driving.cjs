@@ -98,14 +98,21 @@ async function cellBox(page, row, column) {
   }, row, column);
 }
 
-// Drags the mouse over row `row` from column `first` to column `last`, selecting them.
-async function dragOver(page, row, first, last) {
+// Drags the mouse over row `row` from column `first` to column `last`, selecting them; or to that
+// column of row `lastRow`, where a row of 26 ends the drag below the screen.
+async function dragOver(page, row, first, last, lastRow = row) {
   const from = await cellBox(page, row, first);
-  const to = await cellBox(page, row, last);
+  const to = await cellBox(page, lastRow, last);
   await page.mouse.move(from.x + 1, from.y + from.height / 2);
   await page.mouse.down();
   await page.mouse.move(to.x + to.width - 1, to.y + to.height / 2, {steps: 5});
   await page.mouse.up();
+}
+
+// Clicks the middle of cell (row, column) `count` times in a row: twice is a double click.
+async function clickOn(page, row, column, count = 1) {
+  const box = await cellBox(page, row, column);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, {count: count});
 }
 
 // A screenshot of `clip`, as {width, height, at(x, y)}: the red, green and blue of each pixel,
@@ -128,4 +135,4 @@ async function shotPixels(page, clip) {
 }
 
 module.exports = {screenWait, serve, openPage, settled, press, rowText, cellBox, dragOver,
-  shotPixels};
+  clickOn, shotPixels};

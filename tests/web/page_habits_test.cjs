@@ -14,11 +14,11 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const {commandLine, Skip, runGroup} = require('./groups.cjs');
+const {commandLine, Skip, runGroup, minimumPreferences} = require('./groups.cjs');
 
 const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
-const {screenWait, serve, openPage, settled, press, rowText, dragOver, shotPixels} =
+const {screenWait, serve, openPage, settled, press, rowText, dragOver, clickOn, shotPixels} =
   require('./page_driving.cjs');
 fs.mkdirSync(options.output, {recursive: true});
 
@@ -110,7 +110,25 @@ const copyCases = [
   {keys: ['Control+Shift+c'], selected: false, copied: 'untouched', broke: false},
 ];
 
-groups.keys = async function (browser, host, failures) {
+// The mouse selects the cells under it, whatever the scale the screen is drawn at: at each device
+// pixel ratio, and under a user's minimum font size above the screen's type, where the terminal
+// is drawn larger and scaled down. A drag that ends below the screen selects to its last row.
+const pointerScales = [
+  {ratio: 1}, {ratio: 1.25}, {ratio: 1.5}, {ratio: 2}, {ratio: 3},
+  {ratio: 1, minimum: true, window: {width: 700, height: 460}},
+];
+// On the menu's row 7, "S: Print one Spell Book", its frame's side in column 79, and on its
+// prompt's row 11, "Enter Letter of your choice ? ", with the 14 empty rows below it.
+const pointings = [
+  {name: 'a drag', point: (page) => dragOver(page, 7, 7, 26), selected: 'Print one Spell Book'},
+  {name: 'a double click', point: (page) => clickOn(page, 7, 18, 2), selected: 'Spell'},
+  {name: 'a drag below the screen', point: (page) => dragOver(page, 11, 7, 12, 26),
+    selected: 'Letter of your choice ? ' + '\n'.repeat(14)},
+  {name: 'a triple click', point: (page) => clickOn(page, 7, 10, 3),
+    selected: '\u2502  S: Print one Spell Book' + ' '.repeat(52) + '\u2502'},
+];
+
+groups.keys = async function (browser, host, failures, launch) {
   const focusCase = (test) => `${test.ended ? 'at the end, ' : ''}` +
     `${test.keys.join(', ') || 'no key'}${test.click ? ', a click' : ''}`;
   // Headless Firefox's focus, once a Tab has taken it out of the page, stays out of it: the cases
@@ -163,6 +181,25 @@ groups.keys = async function (browser, host, failures) {
     assert.deepEqual(page.errors, [], what);
     await page.close();
   });
+  const least = await launch(minimumPreferences[options.engine]);
+  try {
+    const scaleCase = (test) => `at a ratio of ${test.ratio}` +
+      (test.minimum ? ' under a minimum font size' : '');
+    await eachCase(failures, pointerScales, scaleCase, async (test, what) => {
+      const page = await openPage(test.minimum ? least.browser : browser, host.url,
+        {viewport: {width: 1024, height: 700, ...test.window, deviceScaleFactor: test.ratio}});
+      await eachCase(failures, pointings, (pointing) => `${what}, ${pointing.name}`,
+        async (pointing, named) => {
+          await pointing.point(page);
+          assert.equal(await page.evaluate(() => window.parchmentwardenry.term.getSelection()),
+            pointing.selected, named);
+        });
+      assert.deepEqual(page.errors, [], what);
+      await page.close();
+    });
+  } finally {
+    await least.close();
+  }
 };
 
 // Each print refused, as a browser refuses it.
@@ -569,7 +606,8 @@ async function pageWith(launch, host, features) {
 }
 
 // Each group with a host of its own, its cases' failures gathered; a group that needs no browser
-// of its own shares one launched for it, with the further options `launches` gives its engine.
+// of its own shares one launched for it, with the further options `launches` gives its engine,
+// and is handed the engine's launcher for any other it needs.
 // Where the engine cannot show what a group looks at, `cannot` says why.
 function habits(group, {launches = {}, cannot = {}} = {}) {
   const run = async (launch) => {
@@ -584,7 +622,7 @@ function habits(group, {launches = {}, cannot = {}} = {}) {
         const engine = await launch(launches[options.engine] || {});
         sharedBrowser = engine.browser;
         try {
-          await group(engine.browser, host, failures);
+          await group(engine.browser, host, failures, launch);
         } finally {
           await engine.close();
         }

@@ -45,6 +45,7 @@ class TypeScale {
     screen.height = times > 1 ? `${cell.height * WindowFit.rows}px` : '';
     shown.transformOrigin = times > 1 ? '0 0' : '';
     shown.transform = times > 1 ? `scale(${1 / times})` : '';
+    shown.setProperty('--type-times', times > 1 ? String(times) : '');
   }
 
   // How many times larger the terminal is drawn for cells `width` CSS pixels wide, a whole number
