@@ -109,22 +109,33 @@ async function dragOver(page, row, first, last) {
 }
 
 // A screenshot of `clip`, as {width, height, at(x, y)}: the red, green and blue of each pixel,
-// read back in the page.
+// in device pixels. The whole viewport is taken, as every engine's driver takes it, and the clip
+// cut from it in the page, which hands its pixels back as one base64 string: as an array of
+// numbers, Firefox's driver takes seconds to carry them.
 async function shotPixels(page, clip) {
-  const shot = await page.screenshot({clip: clip, encoding: 'base64'});
-  const {width, height, data} = await page.evaluate(async (png) => {
+  const shot = await page.screenshot({encoding: 'base64'});
+  const {width, height, data} = await page.evaluate(async (png, box) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + png;
     await image.decode();
+    const scale = image.width / window.innerWidth;
+    const [x, y, width, height] = [box.x, box.y, box.width, box.height]
+      .map((length) => Math.round(length * scale));
     const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
+    canvas.width = width;
+    canvas.height = height;
     const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return {width: canvas.width, height: canvas.height,
-      data: [...context.getImageData(0, 0, canvas.width, canvas.height).data]};
-  }, shot);
-  return {width, height, at: (x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3)};
+    context.drawImage(image, x, y, width, height, 0, 0, width, height);
+    const pixels = context.getImageData(0, 0, width, height).data;
+    let binary = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) {
+      binary += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    }
+    return {width, height, data: btoa(binary)};
+  }, shot, clip);
+  const pixels = Buffer.from(data, 'base64');
+  return {width, height, at: (x, y) => [...pixels.subarray((y * width + x) * 4,
+    (y * width + x) * 4 + 3)]};
 }
 
 module.exports = {screenWait, serve, openPage, settled, press, rowText, cellBox, dragOver,
