@@ -33,22 +33,26 @@ async function serve(file, headers = () => ({}), others = {}) {
 }
 
 // The page at `url`, the program waiting at its menu unless `waiting` is false. `before` runs
-// before the page's scripts; requests beyond the page's own origin and data: are refused, and kept
-// in page.outside.
+// before the page's scripts; requests beyond the page's own origin and data: are refused, and
+// page.outside() gives them, page.pageErrors() the page's uncaught errors. WebKit's pages refuse
+// those requests and keep both records themselves (webkit.cjs).
 async function openPage(browser, url,
     {viewport = {width: 1024, height: 700}, before, waiting = true} = {}) {
   const page = await browser.newPage();
-  const origin = new URL(url).origin;
-  page.outside = [];
-  page.errors = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const asked = request.url();
-    if (asked.startsWith('data:') || new URL(asked).origin === origin) return request.continue();
-    page.outside.push(asked);
-    return request.abort();
-  });
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  if (!page.pageErrors) {
+    const origin = new URL(url).origin;
+    const [outside, errors] = [[], []];
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const asked = request.url();
+      if (asked.startsWith('data:') || new URL(asked).origin === origin) return request.continue();
+      outside.push(asked);
+      return request.abort();
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.outside = async () => outside;
+    page.pageErrors = async () => errors;
+  }
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
@@ -113,6 +117,9 @@ async function dragOver(page, row, first, last) {
 // cut from it in the page, which hands its pixels back as one base64 string: as an array of
 // numbers, Firefox's driver takes seconds to carry them.
 async function shotPixels(page, clip) {
+  // Once what the page last changed is painted: WebKit's driver takes the frame last painted.
+  await page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const shot = await page.screenshot({encoding: 'base64'});
   const {width, height, data} = await page.evaluate(async (png, box) => {
     const image = new Image();
