@@ -152,13 +152,14 @@ groups.keys = async function (browser, host, failures) {
     `${test.keys.join(', ')} ${test.selected ? 'with' : 'without'} a selection`;
   await eachCase(failures, copyCases, copyCase, async (test, what) => {
     const page = await openPage(browser, host.url);
-    await page.evaluate(() => navigator.clipboard.writeText('untouched'));
+    const clipboard = clipboardOf(page);
+    await clipboard.writeText('untouched');
     // "Print one Spell Book", on the menu's row 7.
     if (test.selected) await dragOver(page, 7, 7, 26);
     assert.equal(await page.evaluate(() => window.parchmentwardenry.term.getSelection()),
       test.selected ? 'Print one Spell Book' : '', what);
     await press(page, test.keys);
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), test.copied, what);
+    assert.equal(await clipboard.readText(), test.copied, what);
     assert.equal(await page.evaluate(() => window.parchmentwardenry.term.hasSelection()), false,
       `${what}: the selection stays`);
     // The exit question's answer ends the program only after the break key.
@@ -171,8 +172,17 @@ groups.keys = async function (browser, host, failures) {
     }
     assert.deepEqual(await page.pageErrors(), [], what);
     await page.close();
-  }, {webkit: 'WebDriver grants the page no clipboard to read the copy back from'});
+  });
 };
+
+// The clipboard the page copies to, through the page's own interface; WebKit's pages, which
+// WebDriver grants none, give the X server's (webkit.cjs).
+function clipboardOf(page) {
+  return page.clipboard || {
+    writeText: (text) => page.evaluate((written) => navigator.clipboard.writeText(written), text),
+    readText: () => page.evaluate(() => navigator.clipboard.readText()),
+  };
+}
 
 // Each print refused, as a browser refuses it.
 function refusing() {

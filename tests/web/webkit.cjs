@@ -44,6 +44,19 @@ display = Gdk.Display.get_default()
 pointer = display.get_default_seat().get_pointer()
 pointer.warp(display.get_default_screen(), *map(int, sys.argv[1:]))
 display.sync()`;
+// The X server's clipboard, which WebKitGTK copies to: its text written out, or `text` put on it,
+// held there while this runs.
+const readClipboard = `import gi
+gi.require_version('Gtk', '3.0')
+from gi.repository import Gtk, Gdk
+text = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text()
+print(text or '', end='')`;
+const holdClipboard = `import sys, gi
+gi.require_version('Gtk', '3.0')
+from gi.repository import Gtk, Gdk
+Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text(sys.argv[1], -1)
+print('held', flush=True)
+Gtk.main()`;
 
 // The source of a call of `fn` with `args`, to run in the page.
 const called = (fn, args) => `(${fn}).apply(null, ${JSON.stringify(args)})`;
@@ -226,6 +239,21 @@ class Page {
     // The frame the keys go to, if not the page.
     this.keysTo = null;
     const page = this;
+    // WebDriver grants the page no clipboard: the tests read and write the X server's.
+    this.holder = null;
+    this.clipboard = {
+      readText: async () => childProcess.execFileSync(debianPython, ['-c', readClipboard],
+        {encoding: 'utf8', timeout: 10000}),
+      writeText: async (text) => {
+        page.releaseClipboard();
+        page.holder = childProcess.spawn(debianPython, ['-c', holdClipboard, text],
+          {stdio: ['ignore', 'pipe', 'inherit']});
+        await new Promise((resolve, reject) => {
+          page.holder.stdout.once('data', resolve);
+          page.holder.once('exit', () => reject(new Error('the clipboard was not written')));
+        });
+      },
+    };
     const code = (key) => keyCodes[key] || key;
     this.keyboard = {
       type: (text) => page.keys([...text].flatMap((key) => [['keyDown', key], ['keyUp', key]])),
@@ -405,7 +433,13 @@ class Page {
     return this.requests ? [...this.requests.refused] : [];
   }
 
+  releaseClipboard() {
+    if (this.holder) this.holder.kill();
+    this.holder = null;
+  }
+
   async close() {
+    this.releaseClipboard();
     if (this.session) {
       this.closedErrors = this.scripts ? await this.pageErrors() : [];
       await this.driver.call('DELETE', this.route(''));
