@@ -1,8 +1,8 @@
 // The web page's figures: its size whole and gzipped; how long after navigation starts the first
 // menu is painted, in headless Chromium, in Chromium with its processor slowed four times as on a
-// mid-range phone, in headless Firefox ESR and in WebKitGTK's MiniBrowser (which wants an X
-// server: run under xvfb-run); how long a key's echo takes to be painted, in Chromium, and to
-// reach the screen reader's rows.
+// mid-range phone, on an emulated phone held upright and so slowed, in headless Firefox ESR and in
+// WebKitGTK's MiniBrowser (which wants an X server: run under xvfb-run); how long a key's echo
+// takes to be painted, in Chromium, and to reach the screen reader's rows.
 //
 //   node page_bench.cjs PAGE CHROMIUM FIREFOX NODE_MODULES OUTPUT_DIR
 'use strict';
@@ -22,6 +22,8 @@ const loads = 10;
 const keys = 40;
 // A mid-range phone's processor, against this machine's.
 const phoneSlowdown = 4;
+// A phone held upright, as puppeteer emulates it: 390x844 at 3 device pixels to a pixel, touch on.
+const phoneUpright = 'iPhone 13';
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -30,7 +32,7 @@ function median(values) {
 
 function report(what, value, unit, goal) {
   const within = value <= goal ? 'within' : 'OVER';
-  console.log(`${what.padEnd(60)} ${value.toFixed(1).padStart(8)} ${unit}` +
+  console.log(`${what.padEnd(72)} ${value.toFixed(1).padStart(8)} ${unit}` +
     `   (goal: at most ${goal} ${unit}, ${within})`);
 }
 
@@ -101,6 +103,17 @@ async function readings(browser) {
     'ms', 100);
 }
 
+// A page in Chromium, offline, its processor slowed as a phone's is; emulating `device`, one of
+// puppeteer's KnownDevices (its size, pixels, touch and user agent), if given.
+async function slowedPage(browser, device) {
+  const page = await browser.newPage();
+  await page.setOfflineMode(true);
+  if (device) await page.emulate(puppeteer.KnownDevices[device]);
+  const devtools = await page.createCDPSession();
+  await devtools.send('Emulation.setCPUThrottlingRate', {rate: phoneSlowdown});
+  return page;
+}
+
 async function chromium() {
   const chromium = await launchChromium(puppeteer, chromiumPath);
   try {
@@ -114,14 +127,11 @@ async function chromium() {
       await page.close();
     });
     reportPaints('Chromium', times, 150);
-    const slowed = await firstPaints(async () => {
-      const page = await chromium.browser.newPage();
-      await page.setOfflineMode(true);
-      const devtools = await page.createCDPSession();
-      await devtools.send('Emulation.setCPUThrottlingRate', {rate: phoneSlowdown});
-      return page;
-    }, (page) => page.close());
+    const slowed = await firstPaints(() => slowedPage(chromium.browser), (page) => page.close());
     reportPaints(`Chromium slowed ${phoneSlowdown} times`, slowed, 300);
+    const phone = await firstPaints(() => slowedPage(chromium.browser, phoneUpright),
+      (page) => page.close());
+    reportPaints(`${phoneUpright} upright, slowed ${phoneSlowdown} times`, phone, 300);
     report(`key echo painted, Chromium (median of ${keys})`, median(typed), 'ms', 16);
     report(`key echo painted, Chromium (slowest of ${keys})`, Math.max(...typed), 'ms', 16);
     await readings(chromium.browser);

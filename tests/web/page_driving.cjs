@@ -33,22 +33,26 @@ async function serve(file, headers = () => ({}), others = {}) {
 }
 
 // The page at `url`, the program waiting at its menu unless `waiting` is false. `before` runs
-// before the page's scripts; requests beyond the page's own origin and data: are refused, and kept
-// in page.outside.
+// before the page's scripts; requests beyond the page's own origin and data: are refused, and
+// page.outside() gives them, page.pageErrors() the page's uncaught errors. WebKit's pages refuse
+// those requests and keep both records themselves (webkit.cjs).
 async function openPage(browser, url,
     {viewport = {width: 1024, height: 700}, before, waiting = true} = {}) {
   const page = await browser.newPage();
-  const origin = new URL(url).origin;
-  page.outside = [];
-  page.errors = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const asked = request.url();
-    if (asked.startsWith('data:') || new URL(asked).origin === origin) return request.continue();
-    page.outside.push(asked);
-    return request.abort();
-  });
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  if (!page.pageErrors) {
+    const origin = new URL(url).origin;
+    const [outside, errors] = [[], []];
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const asked = request.url();
+      if (asked.startsWith('data:') || new URL(asked).origin === origin) return request.continue();
+      outside.push(asked);
+      return request.abort();
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.outside = async () => outside;
+    page.pageErrors = async () => errors;
+  }
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
@@ -116,22 +120,36 @@ async function clickOn(page, row, column, count = 1) {
 }
 
 // A screenshot of `clip`, as {width, height, at(x, y)}: the red, green and blue of each pixel,
-// read back in the page.
+// in device pixels. The whole viewport is taken, as every engine's driver takes it, and the clip
+// cut from it in the page, which hands its pixels back as one base64 string: as an array of
+// numbers, Firefox's driver takes seconds to carry them.
 async function shotPixels(page, clip) {
-  const shot = await page.screenshot({clip: clip, encoding: 'base64'});
-  const {width, height, data} = await page.evaluate(async (png) => {
+  // Once what the page last changed is painted: WebKit's driver takes the frame last painted.
+  await page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const shot = await page.screenshot({encoding: 'base64'});
+  const {width, height, data} = await page.evaluate(async (png, box) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + png;
     await image.decode();
+    const scale = image.width / window.innerWidth;
+    const [x, y, width, height] = [box.x, box.y, box.width, box.height]
+      .map((length) => Math.round(length * scale));
     const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
+    canvas.width = width;
+    canvas.height = height;
     const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return {width: canvas.width, height: canvas.height,
-      data: [...context.getImageData(0, 0, canvas.width, canvas.height).data]};
-  }, shot);
-  return {width, height, at: (x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3)};
+    context.drawImage(image, x, y, width, height, 0, 0, width, height);
+    const pixels = context.getImageData(0, 0, width, height).data;
+    let binary = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) {
+      binary += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    }
+    return {width, height, data: btoa(binary)};
+  }, shot, clip);
+  const pixels = Buffer.from(data, 'base64');
+  return {width, height, at: (x, y) => [...pixels.subarray((y * width + x) * 4,
+    (y * width + x) * 4 + 3)]};
 }
 
 module.exports = {screenWait, serve, openPage, settled, press, rowText, cellBox, dragOver,

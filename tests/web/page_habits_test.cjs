@@ -60,10 +60,15 @@ function shownIn(cases) {
 }
 
 // Runs `check` on each case of a table, every one even after one fails, and adds each failure to
-// `failures`, a line each, named after its case.
-async function eachCase(failures, cases, name, check) {
+// `failures`, a line each, named after its case. A case the engine cannot show, as `cannot` says
+// why for each engine, is skipped, and says why.
+async function eachCase(failures, cases, name, check, cannot = {}) {
   for (const test of cases) {
     const what = name(test);
+    if (cannot[options.engine]) {
+      console.log(`${what}: SKIPPED in ${options.engine}, ${cannot[options.engine]}`);
+      continue;
+    }
     console.log(what);
     try {
       await check(test, what);
@@ -88,10 +93,14 @@ let sharedHost = null;
 // Tab and Shift+Tab move the focus as on any page, the ring showing where it came by the
 // keyboard; a click or a Tab brings it back to the screen. The program ends after its exit
 // question, when "Start it again" can be reached by a Tab.
+// WebKit's MiniBrowser takes no focus into its own toolbar: a Tab from the page's last element
+// comes round to its first.
 const focusCases = [
   {keys: [], focus: 'screen', ring: false},
-  {keys: ['Tab'], focus: 'outside'},
-  {keys: ['Shift+Tab'], focus: 'outside'},
+  {keys: ['Tab'], focus: 'outside', engines: ['chromium', 'firefox']},
+  {keys: ['Shift+Tab'], focus: 'outside', engines: ['chromium', 'firefox']},
+  {keys: ['Tab'], focus: 'screen', ring: true, engines: ['webkit']},
+  {keys: ['Shift+Tab'], focus: 'screen', ring: true, engines: ['webkit']},
   {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
   {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
   {keys: ['Tab'], click: true, focus: 'screen', ring: false},
@@ -148,12 +157,12 @@ groups.keys = async function (browser, host, failures, launch) {
       await settled(page);
       assert.equal((await rowText(page, 11)).trim(), 'Enter Letter of your choice ?', what);
     }
-    assert.deepEqual(page.errors, [], what);
+    assert.deepEqual(await page.pageErrors(), [], what);
     await page.close();
   });
   // Firefox's driver grants no clipboard permission: it reads the clipboard without asking under
   // its preference for tests.
-  if (options.engine !== 'firefox') {
+  if (options.engine === 'chromium') {
     await browser.defaultBrowserContext().overridePermissions(host.url,
       ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   }
@@ -161,13 +170,14 @@ groups.keys = async function (browser, host, failures, launch) {
     `${test.keys.join(', ')} ${test.selected ? 'with' : 'without'} a selection`;
   await eachCase(failures, copyCases, copyCase, async (test, what) => {
     const page = await openPage(browser, host.url);
-    await page.evaluate(() => navigator.clipboard.writeText('untouched'));
+    const clipboard = clipboardOf(page);
+    await clipboard.writeText('untouched');
     // "Print one Spell Book", on the menu's row 7.
     if (test.selected) await dragOver(page, 7, 7, 26);
     assert.equal(await page.evaluate(() => window.parchmentwardenry.term.getSelection()),
       test.selected ? 'Print one Spell Book' : '', what);
     await press(page, test.keys);
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), test.copied, what);
+    assert.equal(await clipboard.readText(), test.copied, what);
     assert.equal(await page.evaluate(() => window.parchmentwardenry.term.hasSelection()), false,
       `${what}: the selection stays`);
     // The exit question's answer ends the program only after the break key.
@@ -178,7 +188,7 @@ groups.keys = async function (browser, host, failures, launch) {
       assert.equal((await rowText(page, 12)).trim(), 'Exit to DOS Are you Sure?', what);
       assert.equal(await state(page, 'ended'), false, what);
     }
-    assert.deepEqual(page.errors, [], what);
+    assert.deepEqual(await page.pageErrors(), [], what);
     await page.close();
   });
   const least = await launch(minimumPreferences[options.engine]);
@@ -201,6 +211,15 @@ groups.keys = async function (browser, host, failures, launch) {
     await least.close();
   }
 };
+
+// The clipboard the page copies to, through the page's own interface; WebKit's pages, which
+// WebDriver grants none, give the X server's (webkit.cjs).
+function clipboardOf(page) {
+  return page.clipboard || {
+    writeText: (text) => page.evaluate((written) => navigator.clipboard.writeText(written), text),
+    readText: () => page.evaluate(() => navigator.clipboard.readText()),
+  };
+}
 
 // Each print refused, as a browser refuses it.
 function refusing() {
@@ -242,11 +261,13 @@ async function textOf(where, id) {
   }, id);
 }
 
-// Under about 60 pixels the notice counted its rows below none.
+// Under about 60 pixels the notice counted its rows below none. WebKit's MiniBrowser is never
+// narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
 const tinyCases = [
   {width: 1020, height: 30, size: '170x0'},
   {width: 1020, height: 47, size: '170x0'},
-  {width: 300, height: 40, size: '50x0'},
+  {width: 300, height: 40, size: '50x0', engines: ['chromium', 'firefox']},
+  {width: 460, height: 40, size: '76x0', engines: ['webkit']},
 ];
 
 // The cause of a printer fault stands below the recovery screen until its answer leaves it.
@@ -265,7 +286,7 @@ const roomCases = [
 ];
 
 groups.messages = async function (browser, host, failures) {
-  await eachCase(failures, tinyCases, (test) => `${test.width}x${test.height}`,
+  await eachCase(failures, shownIn(tinyCases), (test) => `${test.width}x${test.height}`,
     async (test, what) => {
       const page = await openPage(browser, host.url, {viewport: test});
       assert.match(String(await textOf(page, 'notice')), new RegExp(`this window has room for ${test.size}:`),
@@ -351,7 +372,7 @@ const placeCases = [
     }});
     assert.equal(await page.evaluate(() => window.scriptlessShown), false, what);
     assert.equal(await textOf(page, 'scriptless'), null, what);
-    assert.deepEqual(page.errors, [], what);
+    assert.deepEqual(await page.pageErrors(), [], what);
     await page.close();
   }},
 ];
@@ -484,7 +505,7 @@ groups.print = async function (browser, host, failures) {
       screen.map((row) => row.trim().replace(/\s+/g, ' ')).filter((row) => row), what);
     assert.equal(await page.$eval('#sheet-lines', (lines) => lines.textContent), '',
       `${what}: the print-only element after the print`);
-    assert.deepEqual(page.errors, [], what);
+    assert.deepEqual(await page.pageErrors(), [], what);
     await page.close();
   });
 };
@@ -522,7 +543,7 @@ groups.policy = async function (browser, host, failures) {
   ];
   await eachCase(failures, checks, (test) => test.name, (test) => test.check());
   assert.equal((await rowText(page, 12)).trim(), 'Exit to DOS Are you Sure?');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.pageErrors(), []);
 };
 
 // Tones asked for before the sound runs play once it runs, in order, none lost: the recovery
@@ -532,8 +553,7 @@ groups.tones = async function (browser, host, failures) {
   const cases = [{name: 'a paste before any key', keys: [], engines: ['chromium', 'firefox']},
     {name: 'after a key', keys: ['q']}];
   await eachCase(failures, shownIn(cases), (test) => test.name, async (test, what) => {
-    const page = options.engine === 'webkit' ? await openWebKitPage(browser, refusing) :
-      await openPage(browser, host.url, {before: refusing});
+    const page = await openPage(browser, host.url, {before: refusing});
     await press(page, test.keys);
     await page.evaluate(() => window.parchmentwardenry.term.paste('\bs\rn\r'));
     await settled(page);
@@ -575,15 +595,6 @@ function launchOptions(features) {
   return {environment: {XDG_CONFIG_HOME: home}};
 }
 
-// WebDriver's WebKit opens the page from its file, with no requests to refuse.
-async function openWebKitPage(browser, before) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(before);
-  await page.goto('file://' + path.resolve(options.page));
-  await settled(page);
-  return page;
-}
-
 // The page at the menu in a browser launched for it, under `features`, with prints that open
 // nothing; `close` closes both.
 async function pageWith(launch, host, features) {
@@ -592,8 +603,7 @@ async function pageWith(launch, host, features) {
     window.print = () => {};
   };
   try {
-    const page = options.engine === 'webkit' ? await openWebKitPage(engine.browser, silent) :
-      await openPage(engine.browser, host.url, {before: silent});
+    const page = await openPage(engine.browser, host.url, {before: silent});
     if (options.engine === 'chromium') {
       const session = await page.createCDPSession();
       await session.send('Emulation.setEmulatedMedia', {features: features});
@@ -636,24 +646,14 @@ function habits(group, {launches = {}, cannot = {}} = {}) {
   return run;
 }
 
-// WebKit's driver here opens the page from a copy of its file, with scripts ahead of the page's
-// own, as classic WebDriver runs none before them; it neither serves it over http nor sees its
-// requests.
-const fromFile = 'WebKit\'s driver opens the page from its file alone, not over http, and sees ' +
-  'none of its requests';
-const notInWebKit = (why) => ({cannot: {webkit: why}});
-
 runGroup({
-  keys: habits(groups.keys, {cannot: {webkit: 'WebDriver grants the page no clipboard, and ' +
-    'WebKit\'s driver has no mouse to select with nor screenshots of a part of the page'},
-    launches: {firefox: {preferences: {'dom.events.testing.asyncClipboard': true}}}}),
-  messages: habits(groups.messages, notInWebKit('the sandboxed frame and the host\'s policy ' +
-    'need the page served over http: ' + fromFile)),
+  keys: habits(groups.keys,
+    {launches: {firefox: {preferences: {'dom.events.testing.asyncClipboard': true}}}}),
+  messages: habits(groups.messages),
   looks: habits(groups.looks),
   print: habits(groups.print, {cannot: {webkit: 'WebKit\'s driver makes no PDF of the page ' +
     'as the browser\'s own print prints it'}, launches: {firefox: {print:
     {paper: 'A4', file: path.join(options.output, 'firefox-print.pdf')}}}}),
-  policy: habits(groups.policy, notInWebKit('the icon is checked by the requests the page makes ' +
-    'over http: ' + fromFile)),
+  policy: habits(groups.policy),
   tones: habits(groups.tones),
 }, options, puppeteer);

@@ -23,7 +23,7 @@ class PageKeys {
 
   actionFor(event) {
     const key = (event.key || '').toLowerCase();
-    if (key === 'tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    if (isTab(event) && !event.ctrlKey && !event.altKey && !event.metaKey) {
       // The browser moves the focus.
       return () => {};
     }
@@ -46,6 +46,12 @@ class PageKeys {
     this.terminal.clearSelection();
     if (text) copyText(text);
   }
+}
+
+// Whether the key is Tab, Shift held or not: WebKitGTK may name Shift+Tab's key 'Unidentified'
+// (its driver's Shift+Tab has that name), its code still Tab's.
+function isTab(event) {
+  return event.key === 'Tab' || event.code === 'Tab';
 }
 
 // Puts `text` on the clipboard: through the clipboard's own interface where the page has it (a
