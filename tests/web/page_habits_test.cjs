@@ -60,13 +60,14 @@ function shownIn(cases) {
 }
 
 // Runs `check` on each case of a table, every one even after one fails, and adds each failure to
-// `failures`, a line each, named after its case. A case the engine cannot show, as `cannot` says
-// why for each engine, is skipped, and says why.
+// `failures`, a line each, named after its case. A case the engine cannot show, as `cannot`, or
+// the case's own, says why for each engine, is skipped, and says why.
 async function eachCase(failures, cases, name, check, cannot = {}) {
   for (const test of cases) {
     const what = name(test);
-    if (cannot[options.engine]) {
-      console.log(`${what}: SKIPPED in ${options.engine}, ${cannot[options.engine]}`);
+    const why = cannot[options.engine] || (test.cannot || {})[options.engine];
+    if (why) {
+      console.log(`${what}: SKIPPED in ${options.engine}, ${why}`);
       continue;
     }
     console.log(what);
@@ -122,9 +123,12 @@ const copyCases = [
 // The mouse selects the cells under it, whatever the scale the screen is drawn at: at each device
 // pixel ratio, and under a user's minimum font size above the screen's type, where the terminal
 // is drawn larger and scaled down. A drag that ends below the screen selects to its last row.
+const wholeInWebKit = {webkit: 'its windows take whole device pixels to a pixel alone'};
 const pointerScales = [
-  {ratio: 1}, {ratio: 1.25}, {ratio: 1.5}, {ratio: 2}, {ratio: 3},
-  {ratio: 1, minimum: true, window: {width: 700, height: 460}},
+  {ratio: 1}, {ratio: 1.25, cannot: wholeInWebKit}, {ratio: 1.5, cannot: wholeInWebKit},
+  {ratio: 2}, {ratio: 3},
+  {ratio: 1, minimum: true, window: {width: 700, height: 460},
+    cannot: {webkit: 'MiniBrowser has no minimum font size to set'}},
 ];
 // On the menu's row 7, "S: Print one Spell Book", its frame's side in column 79, and on its
 // prompt's row 11, "Enter Letter of your choice ? ", with the 14 empty rows below it.
@@ -204,7 +208,7 @@ groups.keys = async function (browser, host, failures, launch) {
           assert.equal(await page.evaluate(() => window.parchmentwardenry.term.getSelection()),
             pointing.selected, named);
         });
-      assert.deepEqual(page.errors, [], what);
+      assert.deepEqual(await page.pageErrors(), [], what);
       await page.close();
     });
   } finally {

@@ -276,9 +276,10 @@ class Page {
       },
       down: () => page.pointer([{type: 'pointerDown', button: 0}]),
       up: () => page.pointer([{type: 'pointerUp', button: 0}]),
-      async click(x, y) {
-        await page.pointer([...moves(x, y, 1), {type: 'pointerDown', button: 0},
-          {type: 'pointerUp', button: 0}]);
+      // `count` presses in one go, as a double or triple click.
+      async click(x, y, {count = 1} = {}) {
+        const press = [{type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}];
+        await page.pointer([...moves(x, y, 1), ...Array(count).fill(press).flat()]);
         at = {x, y};
         page.keysTo = null;
       },
