@@ -745,25 +745,24 @@ groups.size = async function (browser) {
 // Phones, zooms and pixel densities: the window's CSS size, its device pixel ratio and, for
 // each, the cell's width in device pixels that fits, worked out by hand: the largest whole
 // number with 80 cells across, and 25 rows of twice it with the two rows kept below the screen,
-// 27 rows, down the window, that is whole times the ratio (at 2.75, 12 and not 13; at 1.5, 18 and
-// not 19). A zoom is its viewport and ratio together: 200 % of 1366 x 768 is 683 x 384 at 2, and
-// at every zoom the screen is as large as at 100 %, 768 / 54 = 14, as far as whole pixels allow
-// (at 125 %, 14 x 1.25 is not whole, nor 13 x 1.25: 12).
+// 27 rows, down the window, whether or not it is whole times the ratio (13 at 2.75, 19 at 1.5 in
+// 1024 x 700: 1050 / 54). A zoom is its viewport and ratio together: 200 % of 1366 x 768 is
+// 683 x 384 at 2, and at every zoom the screen is as large as at 100 %, 768 / 54 = 14.
 const devices = [
   ['iPhone 13', 14], ['iPhone 13 landscape', 21], ['Galaxy S9+', 18],
   ['Galaxy S9+ landscape', 26], ['Pixel 5', 14], ['Pixel 5 landscape', 21],
   // Held sideways, with its 56-pixel address bar counted.
   [{width: 851, height: 337, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 18],
-  [{width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true}, 12],
+  [{width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true}, 13],
   [{width: 1366, height: 768, deviceScaleFactor: 1}, 14],
-  [{width: 1093, height: 614, deviceScaleFactor: 1.25}, 12],
+  [{width: 1093, height: 614, deviceScaleFactor: 1.25}, 14],
   [{width: 911, height: 512, deviceScaleFactor: 1.5}, 14],
   [{width: 683, height: 384, deviceScaleFactor: 2}, 14],
   [{width: 546, height: 307, deviceScaleFactor: 2.5}, 14],
   [{width: 455, height: 256, deviceScaleFactor: 3}, 14],
   [{width: 1024, height: 700, deviceScaleFactor: 1}, 12],
   [{width: 1024, height: 700, deviceScaleFactor: 1.25}, 16],
-  [{width: 1024, height: 700, deviceScaleFactor: 1.5}, 18],
+  [{width: 1024, height: 700, deviceScaleFactor: 1.5}, 19],
   [{width: 1024, height: 700, deviceScaleFactor: 2}, 25],
   [{width: 1024, height: 700, deviceScaleFactor: 3}, 38],
 ];

@@ -158,11 +158,18 @@ groups.tap.engines = ['chromium'];
 // along its bottom, from the middle of its left corner's cell to the middle of its right. Each
 // device pixel along a line is as lit as the line is at its brightest, or nine tenths so at
 // least; the places where it is not are the gaps, listed. WebKit's windows take whole device
-// pixels to a pixel alone (GDK_SCALE).
+// pixels to a pixel alone (GDK_SCALE). Each ratio in 1024 x 700, and windows whose cells are a
+// number of device pixels that is not whole times the ratio: 19 at 1.5 in 1024 x 700 already, 14 at
+// 1.25 in 1093 x 614, and 13 at 2.75 on a phone 393 x 851.
 const brightEnough = 0.9;
 const frameLines = [{name: 'left side', column: 0, down: true},
   {name: 'right side', column: 78, down: true}, {name: 'bottom', row: 8, down: false}];
 const ratios = {chromium: [1, 1.25, 1.5, 2, 3], firefox: [1, 1.25, 1.5, 2, 3], webkit: [1, 2, 3]};
+const fractionalWindows = {
+  chromium: [[1093, 614, 1.25], [393, 851, 2.75]],
+  firefox: [[1093, 614, 1.25], [393, 851, 2.75]],
+  webkit: [],
+};
 
 // Waits until nothing has moved the screen for a few frames: a fit, a scale or a snap to the
 // device pixels may still follow the first paint.
@@ -188,7 +195,8 @@ async function frameGaps(page) {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
-    const scale = image.width / window.innerWidth;
+    // The shot's pixels are the device's, its size theirs rounded up to whole.
+    const scale = window.devicePixelRatio;
     const canvas = document.createElement('canvas');
     canvas.width = image.width;
     canvas.height = image.height;
@@ -229,14 +237,16 @@ async function frameGaps(page) {
 
 groups.lines = async function (browser) {
   const failures = [];
-  for (const ratio of ratios[options.engine]) {
-    const page = await openPage(browser, {width: 1024, height: 700, deviceScaleFactor: ratio});
+  const windows = [...ratios[options.engine].map((ratio) => [1024, 700, ratio]),
+    ...fractionalWindows[options.engine]];
+  for (const [width, height, ratio] of windows) {
+    const page = await openPage(browser, {width: width, height: height, deviceScaleFactor: ratio});
     assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
     const gaps = await frameGaps(page);
     for (const [line, at] of Object.entries(gaps)) {
       if (at.length > 0) {
-        failures.push(`at a ratio of ${ratio}, the ${line} has ${at.length} gaps, at device ` +
-          `pixels ${at.slice(0, 8).join(', ')}${at.length > 8 ? ', ...' : ''}`);
+        failures.push(`in ${width}x${height} at a ratio of ${ratio}, the ${line} has ${at.length} ` +
+          `gaps, at device pixels ${at.slice(0, 8).join(', ')}${at.length > 8 ? ', ...' : ''}`);
       }
     }
     await page.close();

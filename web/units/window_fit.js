@@ -83,12 +83,10 @@ function windowFit() {
   const fitColumns = Math.floor(width / smallestCellWidth);
   const fitRows = Math.max(0,
       Math.floor(height / (smallestCellWidth * cellHeightPerWidth)) - rowsBelow);
-  let devicePixels = Math.max(smallestCellWidth, Math.min(Math.floor(width / columns),
+  const devicePixels = Math.max(smallestCellWidth, Math.min(Math.floor(width / columns),
       Math.floor(height / ((rows + rowsBelow) * cellHeightPerWidth))));
-  // The terminal is drawn in CSS pixels as many as the cell's device pixels, and scaled down
-  // (TypeScale): a width that is whole in device pixels at the device pixels' own ratio, so that
-  // the drawing's pixels are the device's.
-  while (devicePixels > smallestCellWidth && !wholeAt(devicePixels * ratio)) --devicePixels;
+  // The terminal is drawn in whole CSS pixels that are whole device pixels, and scaled down to
+  // the cells (TypeScale): any whole number of device pixels is a cell.
   return {
     small: fitColumns < columns || fitRows < rows,
     fitColumns: fitColumns,
