@@ -17,11 +17,16 @@ class PixelSnap {
   snap() {
     const style = this.screen.style;
     style.left = style.top = style.translate = '';
+    // Its place in the page's layout, within what holds it, which may itself be moved
+    // (KeyboardRoom).
     const box = this.screen.getBoundingClientRect();
+    const holder = this.screen.parentElement.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const [left, top] = [box.left, box.top].map((at) => Math.floor(at + PixelSnap.least / 2));
-    [style.left, style.top] = [left - box.left, top - box.top].map((by) => `${by}px`);
-    const [x, y] = [left, top].map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
+    const placed = [box.left - holder.left, box.top - holder.top];
+    const whole = placed.map((at) => Math.floor(at + PixelSnap.least / 2));
+    [style.left, style.top] = whole.map((at, i) => `${at - placed[i]}px`);
+    const [x, y] = [holder.left + whole[0], holder.top + whole[1]]
+      .map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
     // A move too small to change a device pixel is left out: some engines would still draw the
     // screen on a layer of its own for it.
     if (Math.abs(x) > PixelSnap.least || Math.abs(y) > PixelSnap.least) {
