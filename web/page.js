@@ -1,8 +1,9 @@
 // The page around the program: an 80x25 xterm.js terminal that shows the renderer's bytes, with
-// the page's units loaded into it as its addons (web/units/): the window's fit, the type's scale
-// and the pointer's place under it, the blinking, the tones, the sheet's print and the screen's,
-// the page's own keys, the focus ring, the user's preferences for contrast and motion, and the
-// bridge to the program, which calls Module.page (web/page.cpp).
+// the page's units loaded into it as its addons (web/units/): the window's fit, the screen's room
+// above a phone's keyboard, the type's scale and the pointer's place under it, the blinking, the
+// tones, the sheet's print and the screen's, the page's own keys, the focus ring, the user's
+// preferences for contrast and motion, and the bridge to the program, which calls Module.page
+// (web/page.cpp).
 // web/assemble_page.py joins the units and this file into one function, whose scope they share.
 // A test build's page also holds a probe (PageProbe, web/probe.js), which is handed the units.
 const element = (id) => document.getElementById(id);
@@ -39,6 +40,7 @@ const units = {
   focusRing: new FocusRing(screen),
   preferences: new UserPreferences(facts.theme),
 };
+units.keyboardRoom = new KeyboardRoom(element('program'), screen, units.fit);
 units.screenPrint = new ScreenPrint(units.sheetPrint);
 units.pointer = new PointerScale(units.type);
 new PixelSnap(screen, [element('notice'), element('below')]);
@@ -49,7 +51,7 @@ units.fit.onCell.event((cell) => {
   requestAnimationFrame(() => units.covers.cover());
 });
 for (const unit of [program, units.covers, units.tones, units.reader, units.type, units.pointer,
-  units.keys, units.focusRing, units.preferences, units.screenPrint]) {
+  units.keys, units.focusRing, units.preferences, units.screenPrint, units.keyboardRoom]) {
   terminal.loadAddon(unit);
 }
 Object.assign(window.parchmentwardenryPage, program.side(units.tones, units.sheetPrint));

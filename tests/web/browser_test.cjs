@@ -645,19 +645,19 @@ groups.blinking = async function (browser) {
 };
 
 // Windows too small for the screen, and the terminal program's notice in them, counted in 6 x 12
-// cells with the room below the screen left out: each engine's windows too low or too narrow
-// (480 / 6 = 80 columns, (347 - 48) / 12 = 24 rows), and the one it ends at, with the notice's
-// whole text (300 / 6 = 50 columns, (200 - 48) / 12 = 12 rows). WebKit's MiniBrowser is never
-// narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
+// cells with the two rows below the screen left out: each engine's windows too low or too narrow
+// (480 / 6 = 80 columns, 323 / 12 = 26 rows, 24 for the screen), and the one it ends at, with the
+// notice's whole text (300 / 6 = 50 columns, 200 / 12 = 16 rows, 14 for the screen). WebKit's
+// MiniBrowser is never narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
 const tooSmallWindows = {
-  chromium: [[480, 347, '80x24'], [300, 1000, '50x79']],
-  firefox: [[480, 347, '80x24'], [300, 1000, '50x79']],
-  webkit: [[480, 347, '80x24'], [460, 1000, '76x79']],
+  chromium: [[480, 323, '80x24'], [300, 1000, '50x81']],
+  firefox: [[480, 323, '80x24'], [300, 1000, '50x81']],
+  webkit: [[480, 323, '80x24'], [460, 1000, '76x81']],
 };
 const smallWindows = {
-  chromium: [300, 200, smallNotice('50x12')],
-  firefox: [300, 200, smallNotice('50x12')],
-  webkit: [460, 200, smallNotice('76x12')],
+  chromium: [300, 200, smallNotice('50x14')],
+  firefox: [300, 200, smallNotice('50x14')],
+  webkit: [460, 200, smallNotice('76x14')],
 };
 // The notice speaks to someone holding the page: what to do.
 function smallNotice(room) {
@@ -684,7 +684,8 @@ groups.size = async function (browser) {
     }, {timeout: 3000}, cells).catch(() => {});
     assert.deepEqual(await screenSize(), cells, `the screen in ${width}x${height}`);
   };
-  // 1000 / 80 = 12 whole pixels; (700 - 48) / 50 = 13: 12 x 24 cells.
+  // 1000 / 80 = 12 whole pixels; 700 / 54 (25 rows and the 2 below, of twice the width) = 12:
+  // 12 x 24 cells.
   assert.deepEqual(await screenSize(), [960, 600], 'the screen in 1000x700');
   // Too low for 25 rows of 12 pixels, and too narrow for 80 columns of 6: the notice, at once.
   for (const [width, height, notice] of tooSmallWindows[options.engine]) {
@@ -695,8 +696,9 @@ groups.size = async function (browser) {
     }, {timeout: screenWait}, notice);
     assert.equal(await screenSize(), null, `${width}x${height}`);
   }
+  // 640 / 80 = 8, 400 / 54 = 7; 1600 / 80 = 20, 1000 / 54 = 18.
   await resized(640, 400, [560, 350]);
-  await resized(1600, 1000, [1520, 950]);
+  await resized(1600, 1000, [1440, 900]);
   // A resize storm, then a window too small.
   const [smallWidth, smallHeight, smallNotice] = smallWindows[options.engine];
   for (let i = 0; i < 40; ++i) await page.setViewport({width: 500 + i * 20, height: 400 + i * 10});
@@ -704,13 +706,13 @@ groups.size = async function (browser) {
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
   assert.equal(await text(page, '#notice'), smallNotice);
   assert.equal(await screenSize(), null);
-  // 80 x 25 cells of 6 x 12 and the room below them fit in 480 x 348, and not in one row less;
-  // 8 x 16 cells in 640 x 448.
-  await page.setViewport({width: 480, height: 347});
+  // 80 x 25 cells of 6 x 12 and the two rows below them fit in 480 x 324, and not in one pixel
+  // less; 8 x 16 cells in 640 x 448.
+  await page.setViewport({width: 480, height: 323});
   await page.waitForFunction(() => !document.getElementById('notice').hidden);
-  await page.setViewport({width: 480, height: 348});
+  await page.setViewport({width: 480, height: 324});
   await page.waitForFunction(() => document.getElementById('notice').hidden);
-  assert.deepEqual(await screenSize(), [480, 300], 'the screen in 480x348');
+  assert.deepEqual(await screenSize(), [480, 300], 'the screen in 480x324');
   // From the smallest cells the screen grows back to the size the window allows.
   await resized(1000, 700, [960, 600]);
   await resized(640, 448, [640, 400]);
@@ -723,7 +725,7 @@ groups.size = async function (browser) {
   await page.waitForFunction(() => document.getElementById('notice').hidden);
   await expectScreen(page, 'menu');
   // At two device pixels to a pixel, and three, the cells are as many device pixels as fit:
-  // 1400 / 80 = 17 and 2100 / 80 = 26, in 700 x 500.
+  // 1400 / 80 = 17 (1000 / 54 = 18) and 2100 / 80 = 26 (1500 / 54 = 27), in 700 x 500.
   for (const [devicePixels, cell] of [[2, 17], [3, 26]]) {
     const viewport = {width: 1000, height: 700, deviceScaleFactor: devicePixels};
     const dense = await openPage(browser, viewport);
@@ -742,21 +744,25 @@ groups.size = async function (browser) {
 
 // Phones, zooms and pixel densities: the window's CSS size, its device pixel ratio and, for
 // each, the cell's width in device pixels that fits, worked out by hand: the largest whole
-// number with 80 cells across and 25 rows of twice it, over the 48 CSS pixels below, that is
-// whole times the ratio (at 2.75, 12 and not 13; at 1.5, 18 and not 19). A zoom is its viewport
-// and ratio together: 200 % of 1366 x 768 is 683 x 384 at 2.
+// number with 80 cells across, and 25 rows of twice it with the two rows kept below the screen,
+// 27 rows, down the window, whether or not it is whole times the ratio (13 at 2.75, 19 at 1.5 in
+// 1024 x 700: 1050 / 54). A zoom is its viewport and ratio together: 200 % of 1366 x 768 is
+// 683 x 384 at 2, and at every zoom the screen is as large as at 100 %, 768 / 54 = 14.
 const devices = [
-  ['iPhone 13', 14], ['iPhone 13 landscape', 20], ['Galaxy S9+', 18],
-  ['Galaxy S9+ landscape', 24], ['Pixel 5', 14], ['Pixel 5 landscape', 20],
+  ['iPhone 13', 14], ['iPhone 13 landscape', 21], ['Galaxy S9+', 18],
+  ['Galaxy S9+ landscape', 26], ['Pixel 5', 14], ['Pixel 5 landscape', 21],
   // Held sideways, with its 56-pixel address bar counted.
-  [{width: 851, height: 337, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 17],
-  [{width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true}, 12],
+  [{width: 851, height: 337, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 18],
+  [{width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true}, 13],
   [{width: 1366, height: 768, deviceScaleFactor: 1}, 14],
-  [{width: 683, height: 384, deviceScaleFactor: 2}, 13],
-  [{width: 546, height: 307, deviceScaleFactor: 2.5}, 12],
+  [{width: 1093, height: 614, deviceScaleFactor: 1.25}, 14],
+  [{width: 911, height: 512, deviceScaleFactor: 1.5}, 14],
+  [{width: 683, height: 384, deviceScaleFactor: 2}, 14],
+  [{width: 546, height: 307, deviceScaleFactor: 2.5}, 14],
+  [{width: 455, height: 256, deviceScaleFactor: 3}, 14],
   [{width: 1024, height: 700, deviceScaleFactor: 1}, 12],
   [{width: 1024, height: 700, deviceScaleFactor: 1.25}, 16],
-  [{width: 1024, height: 700, deviceScaleFactor: 1.5}, 18],
+  [{width: 1024, height: 700, deviceScaleFactor: 1.5}, 19],
   [{width: 1024, height: 700, deviceScaleFactor: 2}, 25],
   [{width: 1024, height: 700, deviceScaleFactor: 3}, 38],
 ];

@@ -1,6 +1,7 @@
 // The web page for the people and devices beyond a desktop's keyboard and screen, in one browser
 // engine: the screen as a screen reader reads it, text that comes without key events, a tap on a
-// touch screen, the frame's lines at every device pixel ratio, and a user's minimum font size.
+// touch screen, the frame's lines at every device pixel ratio, a user's minimum font size, and the
+// screen above a phone's keyboard.
 //
 //   node page_access_test.cjs --engine chromium|firefox|webkit --page HTML --screens JSON
 //                             --chromium PATH --firefox PATH --modules DIR --output DIR
@@ -189,11 +190,18 @@ groups.tap.engines = ['chromium'];
 // along its bottom, from the middle of its left corner's cell to the middle of its right. Each
 // device pixel along a line is as lit as the line is at its brightest, or nine tenths so at
 // least; the places where it is not are the gaps, listed. WebKit's windows take whole device
-// pixels to a pixel alone (GDK_SCALE).
+// pixels to a pixel alone (GDK_SCALE). Each ratio in 1024 x 700, and windows whose cells are a
+// number of device pixels that is not whole times the ratio: 19 at 1.5 in 1024 x 700 already, 14 at
+// 1.25 in 1093 x 614, and 13 at 2.75 on a phone 393 x 851.
 const brightEnough = 0.9;
 const frameLines = [{name: 'left side', column: 0, down: true},
   {name: 'right side', column: 78, down: true}, {name: 'bottom', row: 8, down: false}];
 const ratios = {chromium: [1, 1.25, 1.5, 2, 3], firefox: [1, 1.25, 1.5, 2, 3], webkit: [1, 2, 3]};
+const fractionalWindows = {
+  chromium: [[1093, 614, 1.25], [393, 851, 2.75]],
+  firefox: [[1093, 614, 1.25], [393, 851, 2.75]],
+  webkit: [],
+};
 
 // Waits until nothing has moved the screen for a few frames: a fit, a scale or a snap to the
 // device pixels may still follow the first paint.
@@ -219,7 +227,8 @@ async function frameGaps(page) {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
-    const scale = image.width / window.innerWidth;
+    // The shot's pixels are the device's, its size theirs rounded up to whole.
+    const scale = window.devicePixelRatio;
     const canvas = document.createElement('canvas');
     canvas.width = image.width;
     canvas.height = image.height;
@@ -260,20 +269,132 @@ async function frameGaps(page) {
 
 groups.lines = async function (browser) {
   const failures = [];
-  for (const ratio of ratios[options.engine]) {
-    const page = await openPage(browser, {width: 1024, height: 700, deviceScaleFactor: ratio});
+  const windows = [...ratios[options.engine].map((ratio) => [1024, 700, ratio]),
+    ...fractionalWindows[options.engine]];
+  for (const [width, height, ratio] of windows) {
+    const page = await openPage(browser, {width: width, height: height, deviceScaleFactor: ratio});
     assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
     const gaps = await frameGaps(page);
     for (const [line, at] of Object.entries(gaps)) {
       if (at.length > 0) {
-        failures.push(`at a ratio of ${ratio}, the ${line} has ${at.length} gaps, at device ` +
-          `pixels ${at.slice(0, 8).join(', ')}${at.length > 8 ? ', ...' : ''}`);
+        failures.push(`in ${width}x${height} at a ratio of ${ratio}, the ${line} has ${at.length} ` +
+          `gaps, at device pixels ${at.slice(0, 8).join(', ')}${at.length > 8 ? ', ...' : ''}`);
       }
     }
     await page.close();
   }
   assert.deepEqual(failures, []);
 };
+
+// A phone's keyboard leaves the visual viewport shorter, at a scale of 1, and the screen is moved
+// whole into what is left in sight: centred there where it fits, else with the cursor's row in
+// sight, the screen over all of it; when the keyboard goes, it goes back. No headless browser
+// opens a real phone's keyboard: a stand-in visual viewport, an EventTarget with the height,
+// offset and scale that a keyboard leaves, takes the place of the browser's own, before the
+// page's scripts run, in Chromium, on an iPhone 13 held upright (its keyboard 336 pixels high,
+// the visual viewport scrolled down or not, as Safari may scroll it) and a Pixel 5 held sideways
+// (the keyboard leaves 180 of its 393 pixels, less than the screen's 350, at its top or lower).
+const keyboardCases = [
+  {device: 'iPhone 13', shown: {top: 0, height: 508}, fits: true},
+  {device: 'iPhone 13', shown: {top: 120, height: 508}, fits: true},
+  {device: 'Pixel 5 landscape', shown: {top: 0, height: 180}, fits: false},
+  {device: 'Pixel 5 landscape', shown: {top: 200, height: 180}, fits: false},
+];
+
+function standInViewport() {
+  const view = new EventTarget();
+  let shown = null;
+  Object.defineProperties(view, {
+    height: {get: () => shown ? shown.height : window.innerHeight},
+    offsetTop: {get: () => shown ? shown.top : 0},
+    width: {get: () => window.innerWidth},
+    offsetLeft: {value: 0},
+    pageLeft: {value: 0},
+    pageTop: {get: () => shown ? shown.top : 0},
+    scale: {value: 1},
+  });
+  Object.defineProperty(window, 'visualViewport', {value: view, configurable: true});
+  window.showKeyboard = (part) => {
+    shown = part;
+    view.dispatchEvent(new Event('resize'));
+  };
+}
+
+// The screen's box, and its rows' tops in device pixels.
+const screenPlace = (page) => page.evaluate(() => {
+  const {top, bottom, left, right} = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const rows = [...document.querySelectorAll('.xterm-rows > div')]
+    .map((row) => row.getBoundingClientRect().top * window.devicePixelRatio);
+  return {top, bottom, left, right, rows: rows,
+    cursor: window.parchmentwardenry.term.buffer.active.cursorY};
+});
+
+async function frames(page, count = 3) {
+  await page.evaluate(async (many) => {
+    for (let i = 0; i < many; ++i) await new Promise((done) => requestAnimationFrame(done));
+  }, count);
+}
+
+groups.keyboard = async function (browser) {
+  const failures = [];
+  const near = (a, b) => Math.abs(a - b) < 0.01;
+  for (const test of keyboardCases) {
+    const what = `${test.device}, ${test.shown.height} pixels in sight from ${test.shown.top}`;
+    const page = await browser.newPage();
+    await page.emulate(puppeteer.KnownDevices[test.device]);
+    await page.evaluateOnNewDocument(standInViewport);
+    await page.goto(pageUrl);
+    await settled(page);
+    await screenSteady(page);
+    const unmoved = await screenPlace(page);
+    await page.evaluate((shown) => window.showKeyboard(shown), test.shown);
+    await frames(page);
+    const moved = await screenPlace(page);
+    const [top, bottom] = [test.shown.top, test.shown.top + test.shown.height];
+    const row = (moved.bottom - moved.top) / 25;
+    const cursor = [moved.top + moved.cursor * row, moved.top + (moved.cursor + 1) * row];
+    const wanted = test.fits ?
+      moved.top >= top && moved.bottom <= bottom &&
+        Math.abs((moved.top - top) - (bottom - moved.bottom)) <= 1 :
+      cursor[0] >= top && cursor[1] <= bottom && moved.top <= top && moved.bottom >= bottom;
+    if (!wanted) {
+      failures.push(`${what}: the screen from ${moved.top} to ${moved.bottom}, its cursor's row ` +
+        `from ${cursor[0]} to ${cursor[1]}`);
+    }
+    if (!near(moved.left, unmoved.left) || moved.rows.some((at) => !near(at, Math.round(at)))) {
+      failures.push(`${what}: moved sideways or off whole device pixels: ${JSON.stringify(moved)}`);
+    }
+    if (test.fits && test.shown.top === 0) {
+      for (const [line, at] of Object.entries(await frameGaps(page))) {
+        if (at.length > 0) failures.push(`${what}: the ${line} has gaps at ${at.slice(0, 8)}`);
+      }
+    }
+    await page.evaluate(() => window.showKeyboard(null));
+    await frames(page);
+    const back = await screenPlace(page);
+    if (JSON.stringify(back) !== JSON.stringify(unmoved)) {
+      failures.push(`${what}: after the keyboard, ${JSON.stringify(back)}, not ` +
+        JSON.stringify(unmoved));
+    }
+    await page.close();
+  }
+  // A pinch shrinks the real visual viewport, as a keyboard does, but scales it: the screen stays.
+  const page = await browser.newPage();
+  await page.emulate(puppeteer.KnownDevices['iPhone 13']);
+  await page.goto(pageUrl);
+  await settled(page);
+  await screenSteady(page);
+  const unpinched = await screenPlace(page);
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setPageScaleFactor', {pageScaleFactor: 2});
+  await page.waitForFunction(() => window.visualViewport.scale === 2 &&
+    window.visualViewport.height < window.innerHeight, {timeout: screenWait});
+  await frames(page);
+  assert.deepEqual(await screenPlace(page), unpinched, 'after a pinch');
+  await page.close();
+  assert.deepEqual(failures, []);
+};
+groups.keyboard.engines = ['chromium'];
 
 // A user's minimum font size of 24 pixels leaves the screen's type as the window's fit chose it:
 // in a window of 640 x 448, cells of 8 x 16 pixels, and type of 16, neither set larger nor

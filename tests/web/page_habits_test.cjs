@@ -237,23 +237,39 @@ async function printSpellBook(page, where = page) {
   await press(page, ['s', 'Enter', 'n', 'Enter'], where);
 }
 
-// The boxes of the screen and of what shows below it, in the page's pixels, and the window's.
+// The boxes of the screen and of what shows below it, the focus ring round the button included,
+// in the page's pixels, and the window's.
 async function layout(page) {
   return page.evaluate(() => {
-    const box = (element) => {
+    const box = (element, around = 0) => {
       const {left, top, right, bottom} = element.getBoundingClientRect();
-      return {left, top, right, bottom};
+      return {left: left - around, top: top - around, right: right + around,
+        bottom: bottom + around};
     };
     const shown = ['cause', 'ended', 'again'].map((id) => document.getElementById(id))
       .filter((element) => element.getClientRects().length > 0 && element.textContent);
-    return {screen: box(document.querySelector('.xterm-screen')), below: shown.map(box),
+    const ringed = document.querySelector('#again:focus-visible');
+    const rings = [];
+    if (ringed) {
+      // The ring's width and offset, scaled as the button is.
+      const style = getComputedStyle(ringed);
+      const scale = ringed.getBoundingClientRect().height / ringed.offsetHeight;
+      rings.push(box(ringed, scale * (parseFloat(style.outlineOffset) +
+        parseFloat(style.outlineWidth))));
+    }
+    return {screen: box(document.querySelector('.xterm-screen')),
+      below: shown.map((element) => box(element)), rings: rings,
       window: {left: 0, top: 0, right: innerWidth, bottom: innerHeight}};
   });
 }
 
+// Boxes are laid out to a 64th of a pixel or finer, and scaled what stands below: a box is
+// within another to a hundredth of a pixel.
+const layoutSlack = 0.01;
+
 function within(inner, outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-    inner.bottom <= outer.bottom;
+  return inner.left >= outer.left - layoutSlack && inner.top >= outer.top - layoutSlack &&
+    inner.right <= outer.right + layoutSlack && inner.bottom <= outer.bottom + layoutSlack;
 }
 
 // The text of the element `id`, null while it is hidden, and 'missing' where there is none.
@@ -265,13 +281,15 @@ async function textOf(where, id) {
   }, id);
 }
 
-// Under about 60 pixels the notice counted its rows below none. WebKit's MiniBrowser is never
-// narrower than its toolbar, 447 pixels: 460 / 6 = 76 columns.
+// The notice counts the window's rows of 12 pixels less the two below the screen, and under 24
+// pixels none, not fewer. WebKit's MiniBrowser is never narrower than its toolbar, 447 pixels:
+// 460 / 6 = 76 columns.
 const tinyCases = [
   {width: 1020, height: 30, size: '170x0'},
-  {width: 1020, height: 47, size: '170x0'},
-  {width: 300, height: 40, size: '50x0', engines: ['chromium', 'firefox']},
-  {width: 460, height: 40, size: '76x0', engines: ['webkit']},
+  {width: 1020, height: 20, size: '170x0'},
+  {width: 1020, height: 47, size: '170x1'},
+  {width: 300, height: 40, size: '50x1', engines: ['chromium', 'firefox']},
+  {width: 460, height: 40, size: '76x1', engines: ['webkit']},
 ];
 
 // The cause of a printer fault stands below the recovery screen until its answer leaves it.
@@ -282,10 +300,13 @@ const causeCases = [
 ];
 
 // Whatever appears below the screen, the screen stays where it stood, and what is below fits in
-// the window, the smallest that shows the screen included.
+// the window, the button's focus ring included: the smallest that shows the screen included, at
+// one device pixel to a pixel and at three (cells of 6 x 12 device pixels, 2 x 4 pixels). At the
+// end, a cause stands above it, as when the program failed.
 const roomCases = [
   {width: 1024, height: 700},
-  {width: 480, height: 348},
+  {width: 480, height: 324},
+  {width: 160, height: 108, deviceScaleFactor: 3},
   {width: 640, height: 400},
 ];
 
@@ -306,24 +327,33 @@ groups.messages = async function (browser, host, failures) {
       assert.equal(await textOf(page, 'cause'), test.cause, what);
       await page.close();
     });
-  await eachCase(failures, roomCases, (test) => `below the screen at ${test.width}x${test.height}`,
-    async (test, what) => {
+  await eachCase(failures, roomCases, (test) => `below the screen at ${test.width}x${test.height}` +
+    `${test.deviceScaleFactor ? ` at ${test.deviceScaleFactor}` : ''}`, async (test, what) => {
       const page = await openPage(browser, host.url, {viewport: test, before: refusing});
       const start = await layout(page);
       assert.equal(start.below.length, 0, `${what}: at the start`);
       await printSpellBook(page);
-      // The recovery screen and its cause; the display check; the end.
-      for (const keys of [[], ['n', 'Enter'], ['n', 'Enter']]) {
-        await press(page, keys);
+      // The recovery screen and its cause; the display check; the end; its button reached by a
+      // Tab, with its ring; a cause above it.
+      const steps = [[], ['n', 'Enter'], ['n', 'Enter'], ['Tab'], () => page.evaluate(() =>
+        window.parchmentwardenryPage.showCause('The program failed: std::bad_alloc'))];
+      for (const step of steps) {
+        await (typeof step === 'function' ? step() : press(page, step));
         const now = await layout(page);
         assert.deepEqual(now.screen, start.screen, `${what}: the screen moved`);
-        for (const box of now.below) {
+        for (const box of [...now.below, ...now.rings]) {
           assert.ok(within(box, now.window), `${what}: ${JSON.stringify(box)} beyond the window`);
-          assert.ok(box.top >= now.screen.bottom, `${what}: ${JSON.stringify(box)} on the screen`);
+          assert.ok(box.top >= now.screen.bottom - layoutSlack,
+            `${what}: ${JSON.stringify(box)} on the screen`);
         }
       }
       assert.equal(await state(page, 'ended'), true, what);
-      assert.equal((await layout(page)).below.length, 2, `${what}: the end and its button`);
+      const end = await layout(page);
+      assert.equal(end.below.length, 3, `${what}: the cause, the end and its button`);
+      assert.equal(end.rings.length, 1, `${what}: the button's ring`);
+      // Two lines, not one wrapped over the other.
+      assert.ok(end.below[0].bottom <= end.below[1].top + layoutSlack,
+        `${what}: ${JSON.stringify(end.below)}`);
       await page.close();
     });
   await eachCase(failures, placeCases, (test) => test.name, (test, what) => test.check(what));

@@ -57,7 +57,9 @@ class TypeScale {
     // A hundredth spared for the minimum's measure.
     const least = Math.max(1, this.minimum() / fontFor(this.font, width).fontSize - 0.01);
     // No smaller than the cells' device pixels: drawn in as many CSS pixels, scaled down, the
-    // drawing's pixels are the device's, and each glyph's edge stands on a whole device pixel.
+    // drawing's pixels are the device's, and each glyph's edge stands on a whole device pixel;
+    // where those are not whole device pixels at the ratio, in the next number of them that is,
+    // whose rows, scaled down, are the cells' whole device pixels all the same.
     const first = Math.ceil(width * Math.max(ratio, least) - 1e-6);
     for (let drawn = first; drawn <= first * TypeScale.mostTimes; ++drawn) {
       if (wholeAt(drawn * ratio)) return drawn / width;

@@ -19,7 +19,6 @@ class WindowFit {
 
   activate(terminal) {
     this.terminal = terminal;
-    WindowFit.page.setProperty('--room-below', WindowFit.roomBelow + 'px');
     this.fitWindow();
     window.addEventListener('resize', this.fit);
   }
@@ -35,8 +34,11 @@ class WindowFit {
     this.screen.classList.toggle('out-of-sight', fitting.small);
     this.notice.hidden = !fitting.small;
     this.small = fitting.small;
-    // What stands below the screen is set in type as wide as its cells.
-    WindowFit.page.setProperty('--cell-width', fitting.width + 'px');
+    // What stands below the screen is scaled with its cells, in rows of them.
+    const below = WindowFit.rowsBelow * WindowFit.cellHeightPerWidth * fitting.width;
+    WindowFit.page.setProperty('--room-below', below + 'px');
+    WindowFit.page.setProperty('--below-scale',
+        String(Math.min(1, below / WindowFit.laidOutBelow)));
     if (fitting.small) {
       this.onSmall.fire();
       this.notice.textContent = noticeFor(fitting.fitColumns, fitting.fitRows);
@@ -60,29 +62,31 @@ WindowFit.rows = 25;
 // Cells are twice as high as wide, at least 6 x 12 device pixels.
 WindowFit.smallestCellWidth = 6;
 WindowFit.cellHeightPerWidth = 2;
-// Room below the screen for the cause of a printer fault and the program's end, two lines.
-WindowFit.roomBelow = 48;
+// Room below the screen for the cause of a fault and the program's end: two rows of its cells.
+WindowFit.rowsBelow = 2;
+// The pixels that what stands below is laid out in (page.css), scaled to the room.
+WindowFit.laidOutBelow = 48;
 WindowFit.page = document.documentElement.style;
 
 // The cell at which the screen fits the window: the largest width in whole device pixels, and
 // whether even the smallest cell is too big, with the window's size counted in smallest cells.
 // Counted in device pixels, a zoom, which shrinks the window's CSS pixels as it raises their
-// ratio, never shrinks the screen, and a phone's dense pixels draw it across its width.
+// ratio, never shrinks the screen, and a phone's dense pixels draw it across its width. The room
+// below the screen is counted in its rows, so that it grows and shrinks with the screen, never
+// with the zoom: the fit is that of 80 x 27 cells, of which the screen's rows are 25.
 function windowFit() {
-  const {columns, rows, smallestCellWidth, cellHeightPerWidth, roomBelow} = WindowFit;
+  const {columns, rows, rowsBelow, smallestCellWidth, cellHeightPerWidth} = WindowFit;
   const ratio = window.devicePixelRatio || 1;
   const width = Math.round(window.innerWidth * ratio);
-  // The room below the screen, for a cause and the program's end, is not the screen's.
-  const height = Math.round((window.innerHeight - roomBelow) * ratio);
-  // A window lower than that room has no rows, not fewer than none.
+  const height = Math.round(window.innerHeight * ratio);
+  // A window lower than the room below has no rows for the screen, not fewer than none.
   const fitColumns = Math.floor(width / smallestCellWidth);
-  const fitRows = Math.max(0, Math.floor(height / (smallestCellWidth * cellHeightPerWidth)));
-  let devicePixels = Math.max(smallestCellWidth,
-      Math.min(Math.floor(width / columns), Math.floor(height / (rows * cellHeightPerWidth))));
-  // The terminal is drawn in CSS pixels as many as the cell's device pixels, and scaled down
-  // (TypeScale): a width that is whole in device pixels at the device pixels' own ratio, so that
-  // the drawing's pixels are the device's.
-  while (devicePixels > smallestCellWidth && !wholeAt(devicePixels * ratio)) --devicePixels;
+  const fitRows = Math.max(0,
+      Math.floor(height / (smallestCellWidth * cellHeightPerWidth)) - rowsBelow);
+  const devicePixels = Math.max(smallestCellWidth, Math.min(Math.floor(width / columns),
+      Math.floor(height / ((rows + rowsBelow) * cellHeightPerWidth))));
+  // The terminal is drawn in whole CSS pixels that are whole device pixels, and scaled down to
+  // the cells (TypeScale): any whole number of device pixels is a cell.
   return {
     small: fitColumns < columns || fitRows < rows,
     fitColumns: fitColumns,
