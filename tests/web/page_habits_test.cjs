@@ -263,9 +263,9 @@ async function layout(page) {
   });
 }
 
-// Boxes are laid out to a 64th of a pixel or finer, and scaled what stands below: a box is
-// within another to a hundredth of a pixel.
-const layoutSlack = 0.01;
+// Boxes are laid out to a 64th of a pixel or finer, and what stands below is laid out wider and
+// scaled down, which WebKit rounds to its 64ths first: a box is within another to a 32nd of a pixel.
+const layoutSlack = 1 / 32;
 
 function within(inner, outer) {
   return inner.left >= outer.left - layoutSlack && inner.top >= outer.top - layoutSlack &&
@@ -306,7 +306,8 @@ const causeCases = [
 const roomCases = [
   {width: 1024, height: 700},
   {width: 480, height: 324},
-  {width: 160, height: 108, deviceScaleFactor: 3},
+  {width: 160, height: 108, deviceScaleFactor: 3,
+    cannot: {webkit: 'its MiniBrowser is never narrower than its toolbar, 447 pixels'}},
   {width: 640, height: 400},
 ];
 
