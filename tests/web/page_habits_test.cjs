@@ -54,7 +54,8 @@ async function ringShown(page) {
   return sides.every(([x, y]) => lit(x, y));
 }
 
-// The cases of a table that the engine can show: those its `engines` name, or every one.
+// The cases of a table that hold in the engine, where a case holds in some engines and another
+// in the rest: those its `engines` name, or every one.
 function shownIn(cases) {
   return cases.filter((test) => !test.engines || test.engines.includes(options.engine));
 }
@@ -96,14 +97,16 @@ let sharedHost = null;
 // question, when "Start it again" can be reached by a Tab.
 // WebKit's MiniBrowser takes no focus into its own toolbar: a Tab from the page's last element
 // comes round to its first.
+const focusLeftFirefox = {firefox: 'in headless Firefox, a focus a Tab took out of the page ' +
+  'never comes back into it'};
 const focusCases = [
   {keys: [], focus: 'screen', ring: false},
   {keys: ['Tab'], focus: 'outside', engines: ['chromium', 'firefox']},
   {keys: ['Shift+Tab'], focus: 'outside', engines: ['chromium', 'firefox']},
   {keys: ['Tab'], focus: 'screen', ring: true, engines: ['webkit']},
   {keys: ['Shift+Tab'], focus: 'screen', ring: true, engines: ['webkit']},
-  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
-  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, engines: ['chromium', 'webkit']},
+  {keys: ['Tab', 'Tab'], focus: 'screen', ring: true, cannot: focusLeftFirefox},
+  {keys: ['Shift+Tab', 'Shift+Tab'], focus: 'screen', ring: true, cannot: focusLeftFirefox},
   {keys: ['Tab'], click: true, focus: 'screen', ring: false},
   {ended: true, keys: ['Tab'], focus: 'again', ring: true},
   {ended: true, keys: ['Tab', 'Shift+Tab'], focus: 'screen', ring: true},
@@ -144,8 +147,6 @@ const pointings = [
 groups.keys = async function (browser, host, failures, launch) {
   const focusCase = (test) => `${test.ended ? 'at the end, ' : ''}` +
     `${test.keys.join(', ') || 'no key'}${test.click ? ', a click' : ''}`;
-  // Headless Firefox's focus, once a Tab has taken it out of the page, stays out of it: the cases
-  // that come round into the page again run in the other engines.
   await eachCase(failures, shownIn(focusCases), focusCase, async (test, what) => {
     const page = await openPage(browser, host.url);
     if (test.ended) {
@@ -451,7 +452,7 @@ const contrastCases = [
   {features: [], lowest: [1, 4.4], color: 'rgb(0, 0, 170)'},
   {features: [{name: 'prefers-contrast', value: 'more'}], lowest: [4.5, Infinity]},
   {features: [{name: 'forced-colors', value: 'active'}], lowest: [4.5, Infinity],
-    engines: ['chromium', 'firefox']},
+    cannot: {webkit: 'WebKitGTK has no forced colours'}},
 ];
 
 // Under a preference for reduced motion, the blinking text and the cursor stay shown and still.
@@ -584,9 +585,9 @@ groups.policy = async function (browser, host, failures) {
 // Tones asked for before the sound runs play once it runs, in order, none lost: the recovery
 // screen's four, reached by a paste before any key, as by a burst of typed answers.
 groups.tones = async function (browser, host, failures) {
-  // WebKit starts no sound before a user's first key or click, as its autoplay policy has it.
-  const cases = [{name: 'a paste before any key', keys: [], engines: ['chromium', 'firefox']},
-    {name: 'after a key', keys: ['q']}];
+  const cases = [{name: 'a paste before any key', keys: [],
+    cannot: {webkit: 'its autoplay policy starts no sound before a user\'s first key or click'}},
+  {name: 'after a key', keys: ['q']}];
   await eachCase(failures, shownIn(cases), (test) => test.name, async (test, what) => {
     const page = await openPage(browser, host.url, {before: refusing});
     await press(page, test.keys);
