@@ -30,7 +30,7 @@ const program = new ProgramBridge(element('ended'), element('again'), element('c
 const units = {
   terminal: terminal,
   program: program,
-  fit: new WindowFit(facts, screen, element('notice')),
+  fit: new WindowFit(screen, element('notice')),
   covers: new BlinkCovers(facts, screen),
   tones: new Tones(),
   type: new TypeScale(facts, screen),

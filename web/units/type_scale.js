@@ -1,8 +1,9 @@
-// Keeps the screen's type at the size the window's fit chose, whatever the user's minimum font
-// size: below it, the browser would set the terminal's rows in a larger type, squashed into cells
-// measured for the smaller and clipped to its rows. There the terminal is drawn a whole number of
-// times larger, its type at the minimum or above, and scaled down to the screen's size, which no
-// minimum applies to: a whole number, so that its rows stay on whole device pixels.
+// Sets the terminal's type for the cells the window's fit chose, and keeps the screen at that size
+// whatever the device's pixels and the user's minimum font size: the terminal rounds its cells to
+// whole CSS pixels, and under a minimum the browser would set its rows in a larger type, squashed
+// into cells measured for the smaller and clipped to its rows. So the terminal is drawn in larger
+// cells, whole in CSS and in device pixels, in type at the minimum or above, and scaled down to the
+// screen's size, which no minimum applies to, its rows on whole device pixels.
 class TypeScale {
   constructor(facts, screen) {
     this.font = facts.font;
@@ -31,21 +32,30 @@ class TypeScale {
     return width / (TypeScale.probeLength * this.font.advance);
   }
 
-  // After each fit, for cells of `cell` CSS pixels, in the terminal's type for them, once it is
-  // open.
+  // After each fit, for cells of `cell` CSS pixels: the terminal's type drawn for them, set before
+  // the terminal opens, so that it measures and draws it once, and its scale once it is open.
   fitted(cell) {
-    if (!cell || !this.terminal.element) return;
-    const times = this.timesFor(cell.width);
-    if (times === 1 && this.times === 1) return;
-    this.times = times;
-    if (times > 1) Object.assign(this.terminal.options, fontFor(this.font, cell.width * times));
+    if (!cell) return;
+    this.times = this.timesFor(cell.width);
+    this.setFont(fontFor(this.font, cell.width * this.times));
+    const scaled = this.times > 1;
     const screen = this.screen.style;
+    screen.width = scaled ? `${cell.width * WindowFit.columns}px` : '';
+    screen.height = scaled ? `${cell.height * WindowFit.rows}px` : '';
+    if (!this.terminal.element) return;
     const shown = this.terminal.element.style;
-    screen.width = times > 1 ? `${cell.width * WindowFit.columns}px` : '';
-    screen.height = times > 1 ? `${cell.height * WindowFit.rows}px` : '';
-    shown.transformOrigin = times > 1 ? '0 0' : '';
-    shown.transform = times > 1 ? `scale(${1 / times})` : '';
-    shown.setProperty('--type-times', times > 1 ? String(times) : '');
+    shown.transformOrigin = scaled ? '0 0' : '';
+    shown.transform = scaled ? `scale(${1 / this.times})` : '';
+    shown.setProperty('--type-times', scaled ? String(this.times) : '');
+  }
+
+  // The font is set again only where it changes: each change has the terminal measure and draw it
+  // anew. What the terminal holds is compared, so that a change it refused is tried again.
+  setFont(font) {
+    const options = this.terminal.options;
+    if (options.fontSize !== font.fontSize || options.lineHeight !== font.lineHeight) {
+      Object.assign(options, font);
+    }
   }
 
   // How many times larger the terminal is drawn for cells `width` CSS pixels wide, a whole number
@@ -71,3 +81,21 @@ class TypeScale {
 TypeScale.probeLength = 100;
 // The most times larger than the cells the terminal is drawn.
 TypeScale.mostTimes = 12;
+
+// The terminal measures the font itself. The page's font is cut with an advance of half an em
+// (web/cut_font.py): a font size of twice the cell's width gives the cell's width, and the line
+// height the rows of two cells' widths.
+//
+// The terminal's font size and line height for cells `width` CSS pixels wide, a whole number of
+// device pixels: the terminal takes the advance as the cell's width, and the box in whole device
+// pixels, times the line height, rounded down, as its height: the cell's height in device pixels,
+// and half a device pixel more, which keeps the rounding off the edge. The line height is never
+// below 1, which the terminal refuses.
+function fontFor(font, width) {
+  const fontSize = width / font.advance;
+  const devicePixels = window.devicePixelRatio || 1;
+  // A size a rounding error above a whole number is that number.
+  const box = Math.ceil(fontSize * (font.ascent + font.descent) * devicePixels - 1e-9);
+  const height = Math.round(width * WindowFit.cellHeightPerWidth * devicePixels);
+  return {fontSize: fontSize, lineHeight: Math.max(1, (height + 0.5) / box)};
+}

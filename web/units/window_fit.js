@@ -1,13 +1,9 @@
 // Fits the screen to the window: the largest cell of whole device pixels at which it fits,
 // centred, or a notice, for someone holding the page, where even the smallest cell does not fit.
-// While the notice shows, typed keys are dropped, as on the terminal.
-//
-// The terminal measures the font itself. The page's font is cut with an advance of half an em
-// (web/cut_font.py): a font size of twice the cell's width gives the cell's width, and the line
-// height the rows of two cells' widths.
+// While the notice shows, typed keys are dropped, as on the terminal. The terminal's type is set
+// for each cell by TypeScale.
 class WindowFit {
-  constructor(facts, screen, notice) {
-    this.font = facts.font;
+  constructor(screen, notice) {
     this.screen = screen;
     this.notice = notice;
     this.small = false;
@@ -17,8 +13,7 @@ class WindowFit {
     this.fit = () => this.fitWindow();
   }
 
-  activate(terminal) {
-    this.terminal = terminal;
+  activate() {
     this.fitWindow();
     window.addEventListener('resize', this.fit);
   }
@@ -43,14 +38,6 @@ class WindowFit {
       this.onSmall.fire();
       this.notice.textContent = noticeFor(fitting.fitColumns, fitting.fitRows);
       return;
-    }
-    // The font is set again only for a new cell size: each change has the terminal measure and
-    // draw it anew. What the terminal holds is compared, so that a change it refused is tried
-    // again.
-    const font = fontFor(this.font, fitting.width);
-    const options = this.terminal.options;
-    if (options.fontSize !== font.fontSize || options.lineHeight !== font.lineHeight) {
-      Object.assign(options, font);
     }
     this.cell = {width: fitting.width, height: fitting.width * WindowFit.cellHeightPerWidth};
     this.onCell.fire(this.cell);
@@ -103,18 +90,4 @@ function noticeFor(columns, rows) {
 
 function wholeAt(size) {
   return Math.abs(size - Math.round(size)) < 1e-6;
-}
-
-// The terminal's font size and line height for cells `width` CSS pixels wide, a whole number of
-// device pixels: the terminal takes the advance as the cell's width, and the box in whole device
-// pixels, times the line height, rounded down, as its height: the cell's height in device pixels,
-// and half a device pixel more, which keeps the rounding off the edge. The line height is never
-// below 1, which the terminal refuses.
-function fontFor(font, width) {
-  const fontSize = width / font.advance;
-  const devicePixels = window.devicePixelRatio || 1;
-  // A size a rounding error above a whole number is that number.
-  const box = Math.ceil(fontSize * (font.ascent + font.descent) * devicePixels - 1e-9);
-  const height = Math.round(width * WindowFit.cellHeightPerWidth * devicePixels);
-  return {fontSize: fontSize, lineHeight: Math.max(1, (height + 0.5) / box)};
 }
