@@ -48,7 +48,8 @@ units.fit.onSmall.event(() => program.drop(true));
 units.fit.onCell.event((cell) => {
   program.drop(false);
   units.type.fitted(cell);
-  requestAnimationFrame(() => units.covers.cover());
+  // Once the terminal is open, the covers follow the cells it measures anew in its next frame.
+  if (terminal.element) requestAnimationFrame(() => units.covers.cover());
 });
 for (const unit of [program, units.covers, units.tones, units.reader, units.type, units.pointer,
   units.keys, units.focusRing, units.preferences, units.screenPrint, units.keyboardRoom]) {
