@@ -48,7 +48,8 @@ units.fit.onSmall.event(() => program.drop(true));
 units.fit.onCell.event((cell) => {
   program.drop(false);
   units.type.fitted(cell);
-  requestAnimationFrame(() => units.covers.cover());
+  // Once the terminal is open, the covers follow the cells it measures anew in its next frame.
+  if (terminal.element) requestAnimationFrame(() => units.covers.cover());
 });
 for (const unit of [program, units.covers, units.tones, units.reader, units.type, units.pointer,
   units.keys, units.focusRing, units.preferences, units.screenPrint, units.keyboardRoom]) {
@@ -62,14 +63,19 @@ document.addEventListener('click', (event) => {
 });
 
 // The terminal measures its font as it opens: it opens once the font is in, at the size that
-// fits the window, and so measures and draws it once.
+// fits the window, and so measures and draws it once. It opens as the program's first screen is
+// parsed into it, so that its first frame draws that screen: opened before, it would draw an
+// empty one first, and the screen would come a frame later.
 Promise.all([window.parchmentwardenryModule, window.parchmentwardenryFont]).then(([module]) => {
   program.module = module;
   terminal.loadAddon(units.fit);
-  terminal.open(screen);
-  units.type.fitted(units.fit.cell);
-  units.covers.opened();
-  terminal.focus();
+  const opening = program.onWritten.event(() => {
+    opening.dispose();
+    terminal.open(screen);
+    units.type.scale();
+    units.covers.opened();
+    terminal.focus();
+  });
   program.run();
 }, (failure) => {
   // The program's runtime wraps the cause in words for its developers.

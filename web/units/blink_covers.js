@@ -24,13 +24,13 @@ class BlinkCovers {
     this.screen.appendChild(this.covers);
   }
 
-  // The screen's layout is read only where something blinks or was covered: reading it makes the
-  // browser lay the page out at once.
+  // Once the terminal is open; the screen's layout is read only where something blinks or was
+  // covered: reading it makes the browser lay the page out at once.
   cover() {
-    const runs = this.blinkingRuns();
-    if (runs.length === 0 && !this.covers.firstChild) return;
     const area = this.screen.querySelector('.xterm-screen');
     if (!area) return;
+    const runs = this.blinkingRuns();
+    if (runs.length === 0 && !this.covers.firstChild) return;
     const width = area.clientWidth / this.terminal.cols;
     const height = area.clientHeight / this.terminal.rows;
     this.covers.style.left = area.offsetLeft + 'px';

@@ -25,6 +25,8 @@ class ProgramBridge {
     this.typing = terminal.onData((data) => this.take(data));
     this.again.addEventListener('click', () => {
       terminal.focus();
+      // The program starts again on a terminal as it was new; the first run has a new one.
+      terminal.reset();
       this.run();
     });
   }
@@ -115,7 +117,6 @@ class ProgramBridge {
     this.cause.textContent = '';
     this.typed = '';
     this.breakPressed = false;
-    this.terminal.reset();
     this.running = true;
     this.onRun.fire();
     await this.module.ccall('runProgram', null, [], [], {async: true});

@@ -33,7 +33,7 @@ class TypeScale {
   }
 
   // After each fit, for cells of `cell` CSS pixels: the terminal's type drawn for them, set before
-  // the terminal opens, so that it measures and draws it once, and its scale once it is open.
+  // the terminal opens, so that it measures and draws it once, and its scale.
   fitted(cell) {
     if (!cell) return;
     this.times = this.timesFor(cell.width);
@@ -42,7 +42,13 @@ class TypeScale {
     const screen = this.screen.style;
     screen.width = scaled ? `${cell.width * WindowFit.columns}px` : '';
     screen.height = scaled ? `${cell.height * WindowFit.rows}px` : '';
+    this.scale();
+  }
+
+  // The terminal's drawing scaled down to its cells, once it is open.
+  scale() {
     if (!this.terminal.element) return;
+    const scaled = this.times > 1;
     const shown = this.terminal.element.style;
     shown.transformOrigin = scaled ? '0 0' : '';
     shown.transform = scaled ? `scale(${1 / this.times})` : '';

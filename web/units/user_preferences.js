@@ -5,9 +5,12 @@
 // colours and blinking otherwise.
 class UserPreferences {
   constructor(theme) {
-    const contrasted = contrastTheme(theme);
+    // Worked out where it is first asked for.
+    let contrasted = null;
+    const contrastedTheme = () => contrasted || (contrasted = contrastTheme(theme));
     this.queries = [
-      [matchMedia('(prefers-contrast: more)'), (more) => ({theme: more ? contrasted : theme})],
+      [matchMedia('(prefers-contrast: more)'),
+        (more) => ({theme: more ? contrastedTheme() : theme})],
       [matchMedia('(prefers-reduced-motion: reduce)'), (reduce) => ({cursorBlink: !reduce})],
     ].map(([query, options]) => ({query: query,
       changed: () => Object.assign(this.terminal.options, options(query.matches))}));
