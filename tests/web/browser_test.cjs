@@ -18,7 +18,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const {commandLine, Skip, runGroup} = require('./groups.cjs');
-const {screenWait, settled} = require('./page_driving.cjs');
+const {screenWait, settled, shotPixels} = require('./page_driving.cjs');
 
 const options = commandLine();
 const puppeteer = require(path.join(options.modules, 'puppeteer-core'));
@@ -613,27 +613,15 @@ groups.blinking = async function (browser) {
     await page.evaluate((shown) => {
       document.body.dataset.blink = shown;
     }, phase);
-    // The whole viewport, as every engine's driver takes it, the box cut from it in the page.
-    const shot = await page.screenshot({encoding: 'base64'});
-    return page.evaluate(async (data, clip) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const scale = image.width / window.innerWidth;
-      const [x, y, width, height] = [clip.x, clip.y, clip.width, clip.height]
-        .map((length) => Math.round(length * scale));
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, x, y, width, height, 0, 0, width, height);
-      const pixels = context.getImageData(0, 0, width, height).data;
-      let red = 0;
-      for (let i = 0; i < pixels.length; i += 4) {
-        if (pixels[i] > 0x80 && pixels[i + 1] < 0x40 && pixels[i + 2] < 0x40) ++red;
+    const pixels = await shotPixels(page, box);
+    let red = 0;
+    for (let y = 0; y < pixels.height; ++y) {
+      for (let x = 0; x < pixels.width; ++x) {
+        const [r, g, b] = pixels.at(x, y);
+        if (r > 0x80 && g < 0x40 && b < 0x40) ++red;
       }
-      return red / (pixels.length / 4);
-    }, shot, box);
+    }
+    return red / (pixels.width * pixels.height);
   };
   const shown = await redIn('shown');
   const covered = await redIn('covered');
